@@ -1,0 +1,17 @@
+#include "cli/command.h"
+
+#include "cli/demo.h"
+
+namespace wv::cli {
+
+const std::vector<std::unique_ptr<Command>>& commands()
+{
+    static const auto list = [] {
+        std::vector<std::unique_ptr<Command>> l;
+        l.push_back(std::make_unique<Demo>());
+        return l;
+    }();
+    return list;
+}
+
+} // namespace wv::cli
