@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+#include <exception>
 #include <functional>
 
 namespace wv {
@@ -32,6 +33,9 @@ void InitErrorLog(RegistryRoot root = RegistryRoot::CurrentUser);
 // window's or module's name. A failure inside the reporter returns quietly.
 void ErrorReporter(qint32 number, const QString& description, const QString& source,
                    const QString& area, const QString& module);
+// A C++ exception caught by a handler: number 7 ("Out of memory") for
+// std::bad_alloc, otherwise 5, its what() as description, source "Wordvane".
+void ErrorReporter(const std::exception& error, const QString& area, const QString& module);
 
 // Run after every report: the GUI closes the progress window when it is in
 // front and restores the mouse pointer.

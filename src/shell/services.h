@@ -19,10 +19,16 @@ inline constexpr const char* ApplicationTitle = "Wordvane";
 // through DecodeEscapes; a blank title becomes "Wordvane"; buttons 0 means
 // OK with the exclamation icon.
 int ShowMessage(const QString& prompt, int buttons = 0, const QString& title = QString());
+// The same box without escape decoding, for texts taken from outside the
+// program (error descriptions, file names) that must be shown as they are.
+int ShowPlainMessage(const QString& text, int buttons = 0, const QString& title = QString());
 
 // Replaces, in this order and without regard to case: \n CR LF, \t TAB,
 // \r CR, \f LF, \b backspace, \\ one backslash, \' ', \q ", \0 NUL.
 QString DecodeEscapes(const QString& text);
+
+// The text without leading and trailing blanks (spaces only, tabs stay).
+QString trimBlanks(const QString& text);
 
 // Path with every "\" turned into "/" (and doubled separators folded) for the file system.
 QString toFileSystemPath(const QString& path);
