@@ -5,6 +5,7 @@
 // new empty database and the bundled ones are built by the same code.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <array>
 #include <vector>
@@ -34,12 +35,19 @@ inline constexpr auto LegacySynonymsTable = "Synonyms";
 // Slot tables searched for one grade (100, 80 or 60), in order, "Words" last.
 // An unknown grade gives an empty list.
 QStringList GradeTableList(int grade);
-// Slot indexes 0..8 (into SynonymEntry::slots) of one grade's three slots.
-std::array<int, 3> gradeSlots(int grade);
+// The same list as indexes into the fixed lists (1..9 slots, 0 the head word).
+QList<int> gradeTableIndexes(int grade);
+bool isValidGrade(int grade); // 100, 80 or 60
 
 struct SynonymEntry {
     QString head;
-    std::array<QString, SlotCount> slots; // Syns1100..Syns360; empty -> "<Null>"
+    // Syns1100..Syns360; empty -> "<Null>". (Not "slots": Qt defines that as a macro.)
+    std::array<QString, SlotCount> synonyms;
+
+    // By fixed index: 0 the head word, 1..9 the slots.
+    const QString& value(int fixedIndex) const { return fixedIndex == 0 ? head : synonyms[size_t(fixedIndex - 1)]; }
+    QString& value(int fixedIndex) { return fixedIndex == 0 ? head : synonyms[size_t(fixedIndex - 1)]; }
+    bool operator==(const SynonymEntry&) const = default;
 };
 
 // Creates an empty synonym database (the ten tables with keys and references,
@@ -48,6 +56,15 @@ struct SynonymEntry {
 void createSynonymDatabase(const QString& path, const QString& password);
 // Creates the tables in an open, empty database.
 void createSynonymSchema(Database& db);
+
+enum class SynonymLayout {
+    Current, // the ten related tables
+    Legacy, // the single table "Synonyms", no relations
+    Unknown, // neither: not a synonym database
+};
+// The legacy test is "no relations"; a file without relations and without
+// the legacy table is not a synonym database at all.
+SynonymLayout detectSynonymLayout(Database& db);
 
 // Appends entries in one transaction (ids continue after the highest) and
 // returns how many were added. Values are trimmed, "'" stored as "´", empty
