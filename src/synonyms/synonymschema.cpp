@@ -19,6 +19,8 @@ QString referencedTable(int index)
     return (index - 1) % 3 == 0 ? SynonymTables()[0] : SynonymTables()[index - 1];
 }
 
+} // namespace
+
 QString createTableStatement(int index)
 {
     const QString& table = SynonymTables()[index];
@@ -33,6 +35,8 @@ QString createTableStatement(int index)
         .arg(SynonymMaxLength)
         .arg(referencedTable(index));
 }
+
+namespace {
 
 QString storedValue(const QString& value, int maxLength, const QString& head)
 {
@@ -126,11 +130,17 @@ void createSynonymSchema(Database& db)
     Transaction tx(db);
     for (int i = 0; i <= SlotCount; ++i)
         db.execute(createTableStatement(i));
-    db.execute(QStringLiteral("CREATE TABLE bypass (wID INTEGER PRIMARY KEY AUTOINCREMENT, word TEXT)"));
-    db.execute(QStringLiteral("CREATE TABLE analyzer (wid INTEGER PRIMARY KEY AUTOINCREMENT, type SMALLINT NOT NULL, word TEXT)"));
-    db.execute(QStringLiteral("CREATE TABLE analyzer_rep (wid INTEGER NOT NULL, word TEXT)"));
-    db.execute(QStringLiteral("CREATE INDEX analyzer_rep_wid ON analyzer_rep (wid)"));
+    createSupportTables(db);
     tx.commit();
+}
+
+void createSupportTables(Database& db)
+{
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS bypass (wID INTEGER PRIMARY KEY AUTOINCREMENT, word TEXT)"));
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS analyzer "
+                              "(wid INTEGER PRIMARY KEY AUTOINCREMENT, type SMALLINT NOT NULL, word TEXT)"));
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS analyzer_rep (wid INTEGER NOT NULL, word TEXT)"));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS analyzer_rep_wid ON analyzer_rep (wid)"));
 }
 
 void createSynonymDatabase(const QString& path, const QString& password)

@@ -56,6 +56,10 @@ struct SynonymEntry {
 void createSynonymDatabase(const QString& path, const QString& password);
 // Creates the tables in an open, empty database.
 void createSynonymSchema(Database& db);
+// The CREATE TABLE statement of the table of fixed index 0..9.
+QString createTableStatement(int index);
+// Creates bypass, analyzer and analyzer_rep when missing.
+void createSupportTables(Database& db);
 
 enum class SynonymLayout {
     Current, // the ten related tables

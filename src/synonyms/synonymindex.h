@@ -1,0 +1,90 @@
+#pragma once
+// The synonym database in memory. The engines never run one query per word:
+// they load every entry once and ask this index, which answers exactly as the
+// lookup statements of synonymdb.h would (same entry, same first row: the
+// lowest idWord), and reloads itself when the file has changed.
+
+#include "synonyms/synonymdb.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+#include <vector>
+
+namespace wv {
+
+class SynonymIndex {
+public:
+    SynonymIndex();
+    ~SynonymIndex();
+    SynonymIndex(const SynonymIndex&) = delete;
+    SynonymIndex& operator=(const SynonymIndex&) = delete;
+
+    // Loads every entry and the bypass list of the file. Throws DbError; the
+    // index is then empty.
+    void load(const QString& path, const QString& password);
+    // Reloads when another connection has committed a change or the file was
+    // replaced since the last load; true when it reloaded. Throws DbError.
+    bool refreshIfChanged();
+
+    bool isLoaded() const { return m_watch != nullptr; }
+    QString path() const { return m_path; }
+    int entryCount() const { return int(m_records.size()); }
+
+    // The same answers as lookupGrade / lookupReverse / lookupEntry.
+    std::optional<SynonymMatch> lookupGrade(const QString& word, int grade) const;
+    std::optional<SynonymMatch> lookupReverse(const QString& word, int grade) const;
+    std::optional<SynonymMatch> lookupEntry(const QString& word) const;
+    // True when some head word equals word (whatever its slot rows).
+    bool hasHeadWord(const QString& word) const;
+
+    // The bypass list (words never replaced), compared like the database does.
+    bool IsBypassed(const QString& word) const;
+    int bypassCount() const { return int(m_bypass.size()); }
+
+private:
+    struct Record {
+        qint64 id = 0;
+        quint16 present = 1; // bit i: a row in the table of fixed index i
+        quint16 nullSlots = 0; // bit i: that slot holds the "<Null>" marker
+        SynonymEntry entry; // trimmed, stored form; "<Null>" slots empty
+    };
+    struct Posting {
+        int record;
+        quint16 positions; // bit i: the value at fixed index i matched
+    };
+    struct FileStamp {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, mtimeNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
+    void clear();
+    void loadFrom(Database& db);
+    void loadHeadWords(Database& db);
+    void loadSlotTable(Database& db, int index);
+    void loadBypass(Database& db);
+    void indexValue(int record, int fixedIndex, const QString& value);
+    std::optional<SynonymMatch> first(const std::vector<Posting>* postings, quint16 required, quint16 searched) const;
+    std::optional<SynonymMatch> firstWithNullMarker(quint16 required) const;
+    SynonymMatch matchOf(const Record& r, quint16 joined) const;
+    static FileStamp stampOf(const QString& path);
+
+    QString m_path;
+    QString m_password;
+    std::unique_ptr<Database> m_watch; // own connection: sees other connections' commits
+    qint64 m_dataVersion = 0;
+    FileStamp m_stamp;
+
+    std::vector<Record> m_records; // ascending idWord
+    QHash<QString, std::vector<Posting>> m_values; // folded value -> where it occurs
+    QSet<QString> m_bypass; // folded
+    QHash<QString, QString> m_pool; // shares equal texts while loading
+};
+
+// The index of SynonymDatabasePath(), loaded on first use with the synonym
+// database password, reloaded when the language's file changes or has been
+// written to. Throws DbError.
+SynonymIndex& currentSynonymIndex();
+
+} // namespace wv
