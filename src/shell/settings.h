@@ -102,7 +102,8 @@ SynonymLanguage applyStoredLanguage();
 struct LanguageMenuState {
     bool english = true;
     bool spanish = false;
-    // Text for the editor's hidden language box ("English" or "spanish").
+    // Text for the editor's hidden language box: "English", or "spanish" once
+    // Spanish was chosen (also when it fell back to English for want of the file).
     QString languageBoxText;
 };
 
