@@ -116,15 +116,15 @@ DbError unreadableFileError(const QString& path)
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
         return DbError(DbErr::UnrecognizedFormat, SQLITE_NOTADB,
                        QStringLiteral("The file %1 is a Microsoft Access database, which this program cannot open.").arg(name));
-    if (size < 1024 || size % 512 != 0)
-        return DbError(DbErr::Corrupt, SQLITE_NOTADB,
-                       QStringLiteral("The file %1 is damaged (truncated) or is not a database.").arg(name));
     bool text = true;
     for (char c : head.left(16))
         text = text && (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7f));
     if (text)
         return DbError(DbErr::UnrecognizedFormat, SQLITE_NOTADB,
                        QStringLiteral("The file %1 is not a database.").arg(name));
+    if (size < 1024 || size % 512 != 0)
+        return DbError(DbErr::Corrupt, SQLITE_NOTADB,
+                       QStringLiteral("The file %1 is damaged (truncated) or is not a database.").arg(name));
     return DbError(DbErr::WrongPassword, SQLITE_NOTADB, QStringLiteral("Not a valid password."));
 }
 
@@ -214,6 +214,8 @@ Database::~Database()
 
 void Database::applyKey(const QString& password)
 {
+    if (password.isEmpty())
+        return; // no password: a plain, unencrypted file
     const QByteArray key = password.toUtf8();
     check(sqlite3_key(m_db, key.constData(), int(key.size())), QStringLiteral("set the key"));
 }

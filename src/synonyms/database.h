@@ -66,7 +66,8 @@ class Database {
 public:
     enum class Mode { OpenExisting, Create };
     // Opens path shared and read-write with the password (Create: the file
-    // must not exist yet). Throws DbError; the password never appears in it.
+    // must not exist yet); an empty password means an unencrypted file.
+    // Throws DbError; the password never appears in it.
     Database(const QString& path, const QString& password, Mode mode = Mode::OpenExisting);
     ~Database();
     Database(const Database&) = delete;

@@ -194,7 +194,7 @@ AddWordResult addSynonymWord(Database& db, const SynonymEntry& entry, qint64* ne
         return AddWordResult::NoSynonyms;
     addSynonymEntries(db, {entry});
     if (newId)
-        *newId = db.scalar(QStringLiteral("SELECT max(idWord) FROM Words")).toLongLong();
+        *newId = highestWordId(db);
     return AddWordResult::Added;
 }
 

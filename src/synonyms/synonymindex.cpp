@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace wv {
@@ -74,6 +76,7 @@ void SynonymIndex::loadFrom(Database& db)
             loadSlotTable(db, i);
         loadBypass(db);
         db.execute(QStringLiteral("COMMIT"));
+        sortPostings();
     } catch (...) {
         try {
             db.execute(QStringLiteral("ROLLBACK"));
@@ -138,6 +141,26 @@ void SynonymIndex::indexValue(int record, int fixedIndex, const QString& raw)
         list.back().positions |= quint16(1u << fixedIndex);
     else
         list.push_back({record, quint16(1u << fixedIndex)});
+}
+
+// Tables are read one after the other, so a value seen as a slot of an early
+// entry may have been listed after the same value as a later head word.
+void SynonymIndex::sortPostings()
+{
+    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
+        std::vector<Posting>& list = it.value();
+        if (std::is_sorted(list.begin(), list.end(), [](const Posting& a, const Posting& b) { return a.record < b.record; }))
+            continue;
+        std::stable_sort(list.begin(), list.end(), [](const Posting& a, const Posting& b) { return a.record < b.record; });
+        std::vector<Posting> merged;
+        for (const Posting& p : list) {
+            if (!merged.empty() && merged.back().record == p.record)
+                merged.back().positions |= p.positions;
+            else
+                merged.push_back(p);
+        }
+        list.swap(merged);
+    }
 }
 
 void SynonymIndex::loadBypass(Database& db)

@@ -64,6 +64,7 @@ private:
     void loadHeadWords(Database& db);
     void loadSlotTable(Database& db, int index);
     void loadBypass(Database& db);
+    void sortPostings();
     void indexValue(int record, int fixedIndex, const QString& value);
     std::optional<SynonymMatch> first(const std::vector<Posting>* postings, quint16 required, quint16 searched) const;
     std::optional<SynonymMatch> firstWithNullMarker(quint16 required) const;

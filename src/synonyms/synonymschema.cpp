@@ -49,6 +49,15 @@ QString storedValue(const QString& value, int maxLength, const QString& head)
 
 } // namespace
 
+qint64 highestWordId(Database& db)
+{
+    // Slot rows left without a head word keep their ids taken.
+    QStringList parts;
+    for (const QString& table : SynonymTables())
+        parts << QStringLiteral("SELECT max(idWord) AS m FROM %1").arg(table);
+    return db.scalar(QStringLiteral("SELECT max(m) FROM (%1)").arg(parts.join(QStringLiteral(" UNION ALL ")))).toLongLong();
+}
+
 QString NullMarker()
 {
     return QStringLiteral("<Null>");
@@ -159,7 +168,7 @@ SynonymLayout detectSynonymLayout(Database& db)
 int addSynonymEntries(Database& db, const std::vector<SynonymEntry>& entries)
 {
     Transaction tx(db);
-    qint64 id = db.scalar(QStringLiteral("SELECT max(idWord) FROM Words")).toLongLong();
+    qint64 id = highestWordId(db);
     std::vector<std::unique_ptr<Statement>> inserts;
     for (int i = 0; i <= SlotCount; ++i)
         inserts.push_back(std::make_unique<Statement>(

@@ -70,6 +70,9 @@ enum class SynonymLayout {
 // the legacy table is not a synonym database at all.
 SynonymLayout detectSynonymLayout(Database& db);
 
+// The highest idWord in use in any of the ten tables (0 when empty).
+qint64 highestWordId(Database& db);
+
 // Appends entries in one transaction (ids continue after the highest) and
 // returns how many were added. Values are trimmed, "'" stored as "´", empty
 // slots as "<Null>". Throws DbError; nothing is added then.
