@@ -30,7 +30,7 @@ qsizetype wordStart(QStringView text, qsizetype end)
 
 } // namespace
 
-std::optional<TextEdit> IndefiniteArticle(QStringView text, qsizetype position)
+std::optional<DocumentEdit> IndefiniteArticle(QStringView text, qsizetype position)
 {
     if (position < 2 || position >= text.size() || text[position - 1] != u' ')
         return std::nullopt;
@@ -47,9 +47,9 @@ std::optional<TextEdit> IndefiniteArticle(QStringView text, qsizetype position)
     const QStringView article = text.sliced(start, end + 1 - start);
     const bool vowel = isSmallVowel(text[position]);
     if (article.compare(u"an", Qt::CaseInsensitive) == 0 && !vowel)
-        return TextEdit{start, 2, article.first(1).toString()};
+        return DocumentEdit{int(start), 2, article.first(1).toString(), std::nullopt};
     if (article.compare(u"a", Qt::CaseInsensitive) == 0 && vowel)
-        return TextEdit{start, 1, article.toString() + u'n'};
+        return DocumentEdit{int(start), 1, article.toString() + u'n', std::nullopt};
     return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using wv::TextEdit;
+using wv::DocumentEdit;
 
 class TestArticles : public QObject {
     Q_OBJECT
@@ -47,16 +47,16 @@ private Q_SLOTS:
         QString text = before + synonym;
         const auto edit = wv::IndefiniteArticle(text, before.size());
         if (edit) {
-            QCOMPARE(edit->format, TextEdit::Format::Inherit);
-            wv::applyEdit(text, *edit);
+            QVERIFY(!edit->bold); // the article keeps its own formatting
+            text = wv::applyEdits(text, {*edit});
         }
         QCOMPARE(text, result);
     }
 
     void editNamesTheArticle()
     {
-        QCOMPARE(wv::IndefiniteArticle(u"a apple", 2), (TextEdit{0, 1, QStringLiteral("an")}));
-        QCOMPARE(wv::IndefiniteArticle(u"x An pear", 5), (TextEdit{2, 2, QStringLiteral("A")}));
+        QCOMPARE(wv::IndefiniteArticle(u"a apple", 2), (DocumentEdit{0, 1, QStringLiteral("an"), std::nullopt}));
+        QCOMPARE(wv::IndefiniteArticle(u"x An pear", 5), (DocumentEdit{2, 2, QStringLiteral("A"), std::nullopt}));
         QVERIFY(!wv::IndefiniteArticle(u"a ", 2));
         QVERIFY(!wv::IndefiniteArticle(u"a apple", 99));
     }
@@ -65,14 +65,14 @@ private Q_SLOTS:
     // the trail offset is where the synonym begins after both edits.
     void replacementThenArticle()
     {
-        QString text = QStringLiteral("Line one\r\nI ate an apple today.");
-        const qsizetype s = text.indexOf(QStringLiteral("apple"));
-        wv::applyEdit(text, {s, 5, QStringLiteral("pear"), TextEdit::Format::Bold});
+        QString text = wv::normalizeLineBreaks(QStringLiteral("Line one\nI ate an apple today."));
+        const int s = int(text.indexOf(QStringLiteral("apple")));
+        text = wv::applyEdits(text, {{s, 5, QStringLiteral("pear"), true}});
         const auto article = wv::IndefiniteArticle(text, s);
         QVERIFY(article);
-        const QString oldArticle = text.mid(article->offset, article->oldLength);
-        wv::applyEdit(text, *article);
-        const qsizetype trailOffset = s + (article->offset < s ? article->delta() : 0);
+        const QString oldArticle = text.mid(article->offset, article->length);
+        text = wv::applyEdits(text, {*article});
+        const int trailOffset = s + int(article->text.size()) - article->length;
         QCOMPARE(text, QStringLiteral("Line one\r\nI ate a pear today."));
         QCOMPARE(oldArticle, QStringLiteral("an"));
         QCOMPARE(trailOffset, text.indexOf(QStringLiteral("pear")));
