@@ -1,0 +1,73 @@
+#include "synonyms/thesaurus/thesaurusbuilder.h"
+
+#include "synonyms/database.h"
+#include "synonyms/thesaurus/mythesreader.h"
+#include "synonyms/thesaurus/thesaurusmapping.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace wv {
+
+ThesaurusStats thesaurusStats(const std::vector<SynonymEntry>& entries)
+{
+    ThesaurusStats stats;
+    stats.headWords = int(entries.size());
+    for (const SynonymEntry& entry : entries) {
+        if (entry.head.contains(QLatin1Char(' ')))
+            ++stats.multiWordHeads;
+        for (int grade = 0; grade < 3; ++grade) {
+            int filled = 0;
+            for (int slot = 0; slot < 3; ++slot) {
+                if (!entry.synonyms[grade * 3 + slot].isEmpty())
+                    ++filled;
+            }
+            stats.synonymsInGrade[grade] += filled;
+            if (filled > 0)
+                ++stats.entriesWithGrade[grade];
+        }
+    }
+    return stats;
+}
+
+std::vector<SynonymEntry> readThesaurusFiles(const QStringList& paths)
+{
+    std::vector<ThesaurusEntry> all;
+    QStringList seen;
+    for (const QString& path : paths) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (canonical.isEmpty())
+            throw ThesaurusError(QStringLiteral("Thesaurus file not found: %1").arg(path));
+        if (seen.contains(canonical))
+            continue;
+        seen << canonical;
+        std::vector<ThesaurusEntry> entries = readMythesFile(path);
+        all.insert(all.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    }
+    return mapThesaurus(all);
+}
+
+void writeSynonymDatabase(const std::vector<SynonymEntry>& entries, const QString& outputPath,
+                          const QString& password)
+{
+    const QString partial = outputPath + QStringLiteral(".partial");
+    QFile::remove(partial);
+    try {
+        createSynonymDatabase(partial, password);
+        {
+            Database db(partial, password);
+            addSynonymEntries(db, entries);
+        }
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    QFile::remove(outputPath);
+    if (!QFile::rename(partial, outputPath)) {
+        QFile::remove(partial);
+        throw ThesaurusError(QStringLiteral("Cannot create %1.").arg(QDir::toNativeSeparators(outputPath)));
+    }
+}
+
+} // namespace wv

@@ -1,0 +1,121 @@
+// The synonym databases the build made from the thesaurus data.
+
+#include "shell/settings.h"
+#include "synonyms/database.h"
+#include "synonyms/synonymschema.h"
+#include "synonyms/thesaurus/bundleddatabases.h"
+#include "common/testhome.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString EnglishFile = QStringLiteral(WV_BINARY_DIR "/data/synonyms.mdb");
+const QString SpanishFile = QStringLiteral(WV_BINARY_DIR "/data/synonyms-spa.mdb");
+
+// The non-empty slots of one grade (100, 80 or 60) of a head word.
+QStringList gradeSynonyms(wv::Database& db, const QString& head, int grade)
+{
+    QStringList found;
+    for (int slot = 1; slot <= 3; ++slot) {
+        const QString t = QStringLiteral("Syns%1%2").arg(slot).arg(grade);
+        const QString c = QStringLiteral("Syn%1%2").arg(slot).arg(grade);
+        const QVariant value = db.scalar(QStringLiteral("SELECT %1.%2 FROM Words JOIN %1 ON %1.idWord = Words.idWord "
+                                                        "WHERE Words.Words = ? COLLATE WVNOCASE").arg(t, c),
+                                         {head});
+        if (!value.isNull() && !wv::isNullMarker(value.toString()))
+            found << value.toString();
+    }
+    return found;
+}
+
+int count(wv::Database& db, const QString& sql)
+{
+    return db.scalar(sql).toInt();
+}
+
+} // namespace
+
+class TestBundledContent : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void englishHasAboutHundredThousandHeadWords()
+    {
+        wvtest::TempHome home;
+        wv::Database db(EnglishFile, wv::synonymDatabasePassword());
+        const int heads = count(db, "SELECT COUNT(*) FROM Words");
+        QVERIFY2(heads > 90000 && heads < 200000, qPrintable(QString::number(heads)));
+        // Every head word has its row in all nine slot tables.
+        for (const QString& table : wv::SynonymTables().mid(1))
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM " + table), heads);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM Words WHERE Words LIKE '% %'") > 10000);
+    }
+
+    void englishFindsHouse()
+    {
+        wvtest::TempHome home;
+        wv::Database db(EnglishFile, wv::synonymDatabasePassword());
+        const QStringList full = gradeSynonyms(db, "house", 100);
+        QCOMPARE(full.size(), 3);
+        QVERIFY2(full.contains("home"), qPrintable(full.join(", ")));
+        QVERIFY(!full.contains("house"));
+        // The database compares without regard to case, and "'" is stored as "´".
+        QCOMPARE(gradeSynonyms(db, "House", 100), full);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM Words WHERE Words LIKE '%\u00B4%'") > 0);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM Words WHERE Words LIKE '%''%'"), 0);
+        QVERIFY(!gradeSynonyms(db, "ice cream", 100).isEmpty() || !gradeSynonyms(db, "ice cream", 60).isEmpty());
+    }
+
+    void valuesRespectTheLimits_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("English") << EnglishFile;
+        QTest::newRow("Spanish") << SpanishFile;
+    }
+
+    void valuesRespectTheLimits()
+    {
+        QFETCH(QString, file);
+        wvtest::TempHome home;
+        wv::Database db(file, wv::synonymDatabasePassword());
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM Words WHERE length(Words) > 15 OR Words = '' OR Words IS NULL"), 0);
+        for (int i = 1; i <= 9; ++i) {
+            const QString table = wv::SynonymTables().at(i);
+            const QString column = wv::SynonymColumns().at(i);
+            QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE length(%2) > 20 OR %2 IS NULL").arg(table, column)), 0);
+            // A slot never repeats its own head word.
+            QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Words JOIN %1 ON %1.idWord = Words.idWord "
+                                              "WHERE lower(%1.%2) = lower(Words.Words)").arg(table, column)), 0);
+        }
+        // No entry without a synonym.
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM Words JOIN Syns1100 USING (idWord) JOIN Syns180 USING (idWord) "
+                           "JOIN Syns160 USING (idWord) WHERE Syn1100 = '<Null>' AND Syn180 = '<Null>' AND Syn160 = '<Null>'"), 0);
+    }
+
+    void spanishFindsCasa()
+    {
+        wvtest::TempHome home;
+        wv::Database db(SpanishFile, wv::synonymDatabasePassword());
+        const int heads = count(db, "SELECT COUNT(*) FROM Words");
+        QVERIFY2(heads > 15000, qPrintable(QString::number(heads)));
+        const QStringList full = gradeSynonyms(db, "casa", 100);
+        QCOMPARE(full.size(), 3);
+        QVERIFY2(full.contains(QStringLiteral("habitación")), qPrintable(full.join(", ")));
+        QVERIFY(!gradeSynonyms(db, "CASA", 100).isEmpty());
+    }
+
+    void firstStartCopiesTheBuiltDatabases()
+    {
+        wvtest::TempHome home;
+        const wv::BundledInstallResult result = wv::installBundledDatabases();
+        QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join("; ")));
+        QCOMPARE(result.copied.size(), 2);
+        QCOMPARE(QFileInfo(wv::EnglishDatabasePath()).size(), QFileInfo(EnglishFile).size());
+        wv::Database db(wv::SpanishDatabasePath(), wv::synonymDatabasePassword());
+        QVERIFY(!gradeSynonyms(db, "casa", 100).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBundledContent)
+#include "test_bundledcontent.moc"

@@ -1,0 +1,161 @@
+// Mapping of thesaurus entries onto the nine slots of the synonym database.
+
+#include "synonyms/thesaurus/thesaurusmapping.h"
+
+#include <QtTest>
+
+using wv::ThesaurusRelation;
+
+namespace {
+
+// "word" is a synonym, "word~" a similar term, "word^" a related term.
+wv::ThesaurusEntry makeEntry(const QString& head, const QList<QStringList>& meanings)
+{
+    wv::ThesaurusEntry entry;
+    entry.head = head;
+    for (const QStringList& terms : meanings) {
+        wv::ThesaurusMeaning meaning;
+        for (QString text : terms) {
+            ThesaurusRelation relation = ThesaurusRelation::Synonym;
+            if (text.endsWith(QLatin1Char('~')))
+                relation = ThesaurusRelation::Similar;
+            else if (text.endsWith(QLatin1Char('^')))
+                relation = ThesaurusRelation::Related;
+            if (relation != ThesaurusRelation::Synonym)
+                text.chop(1);
+            meaning.terms.push_back({text, relation});
+        }
+        entry.meanings.push_back(meaning);
+    }
+    return entry;
+}
+
+QStringList slotTexts(const wv::SynonymEntry& entry)
+{
+    return QStringList(entry.synonyms.begin(), entry.synonyms.end());
+}
+
+} // namespace
+
+class TestThesaurusMapping : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fillsThreeSlotsPerGrade()
+    {
+        const auto entry = wv::mapThesaurusEntry(makeEntry("house", {
+            {"dwelling^", "home^", "abode^"},
+            {"family", "household", "home", "menage", "unit^"},
+            {"put up", "domiciliate", "shelter^"},
+        }));
+        QVERIFY(entry);
+        QCOMPARE(entry->head, QStringLiteral("house"));
+        // Plain synonyms without room at 100 % fall to 80 %, single words first.
+        QCOMPARE(slotTexts(*entry), (QStringList{"family", "household", "home",
+                                             "menage", "domiciliate", "put up",
+                                             "dwelling", "abode", "unit"}));
+    }
+
+    void gradesFollowRelations()
+    {
+        const auto entry = wv::mapThesaurusEntry(makeEntry("happy", {{"glad", "blessed~", "cheerful^"}}));
+        QVERIFY(entry);
+        QCOMPARE(slotTexts(*entry), (QStringList{"glad", "", "", "blessed", "", "", "cheerful", "", ""}));
+    }
+
+    void prefersFirstMeaningThenSingleWords()
+    {
+        const auto entry = wv::mapThesaurusEntry(makeEntry("cafe", {
+            {"coffee shop", "coffeehouse"},
+            {"bistro", "restaurant", "eating house"},
+        }));
+        QVERIFY(entry);
+        QCOMPARE(slotTexts(*entry).mid(0, 6),
+                 (QStringList{"coffeehouse", "coffee shop", "bistro", "restaurant", "eating house", ""}));
+    }
+
+    void neverRepeatsNorUsesHeadWord()
+    {
+        const auto entry = wv::mapThesaurusEntry(makeEntry("Home", {
+            {"home", "house", "HOUSE", "abode"},
+            {"House~", "dwelling~", "home^", "abode^", "residence^"},
+        }));
+        QVERIFY(entry);
+        QCOMPARE(slotTexts(*entry), (QStringList{"house", "abode", "", "dwelling", "", "", "residence", "", ""}));
+    }
+
+    void headWords_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("fifteen characters") << "abcdefghijklmno" << "abcdefghijklmno";
+        QTest::newRow("sixteen characters") << "abcdefghijklmnop" << "";
+        QTest::newRow("two words") << "ice cream" << "ice cream";
+        QTest::newRow("three words") << "in spite of" << "in spite of";
+        QTest::newRow("four words") << "at the end of" << "";
+        QTest::newRow("apostrophe") << "don't" << "don\u00B4t";
+        QTest::newRow("typographic apostrophe") << "don\u2019t" << "don\u00B4t";
+        QTest::newRow("hyphen stays") << "e-mail" << "e-mail";
+        QTest::newRow("letter case kept") << "New York" << "New York";
+        QTest::newRow("accents") << "alá" << "alá";
+        QTest::newRow("blanks simplified") << " ice   cream " << "ice cream";
+        QTest::newRow("dot cannot be looked up") << ".22 caliber" << "";
+        QTest::newRow("comma cannot be looked up") << "well, well" << "";
+        QTest::newRow("no letter") << "1000" << "";
+    }
+
+    void headWords()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, stored);
+        QCOMPARE(wv::usableHeadWord(head), stored);
+        const auto entry = wv::mapThesaurusEntry(makeEntry(head, {{"synonym"}}));
+        QCOMPARE(bool(entry), !stored.isEmpty());
+        if (entry)
+            QCOMPARE(entry->head, stored);
+    }
+
+    void synonymLengthAndApostrophe()
+    {
+        const auto entry = wv::mapThesaurusEntry(makeEntry("word", {{
+            "abcdefghijklmnopqrstu", // 21 characters: dropped
+            "abcdefghijklmnopqrst",  // 20 characters: kept
+            "o'clock", "42",
+        }}));
+        QVERIFY(entry);
+        QCOMPARE(slotTexts(*entry).mid(0, 3), (QStringList{"abcdefghijklmnopqrst", "o\u00B4clock", ""}));
+    }
+
+    void entryWithoutUsableSlotIsDropped_data()
+    {
+        QTest::addColumn<QStringList>("terms");
+        QTest::newRow("no terms") << QStringList{};
+        QTest::newRow("only the head word") << QStringList{"Word", "word^"};
+        QTest::newRow("only too long") << QStringList{"a synonym far too long for a slot"};
+    }
+
+    void entryWithoutUsableSlotIsDropped()
+    {
+        QFETCH(QStringList, terms);
+        QVERIFY(!wv::mapThesaurusEntry(makeEntry("word", {terms})));
+    }
+
+    void mapsAllEntriesMergingLetterCase()
+    {
+        const std::vector<wv::ThesaurusEntry> entries{
+            makeEntry("polish", {{"shine", "burnish"}}),
+            makeEntry("unusable head, with comma", {{"x"}}),
+            makeEntry("empty", {{}}),
+            makeEntry("Polish", {{"gloss", "shine", "buff"}}),
+            makeEntry("big", {{"large"}}),
+        };
+        const auto mapped = wv::mapThesaurus(entries);
+        QCOMPARE(mapped.size(), size_t(2));
+        QCOMPARE(mapped[0].head, QStringLiteral("polish"));
+        QCOMPARE(slotTexts(mapped[0]).mid(0, 6), (QStringList{"shine", "burnish", "gloss", "buff", "", ""}));
+        QCOMPARE(mapped[1].head, QStringLiteral("big"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThesaurusMapping)
+#include "test_thesaurusmapping.moc"
