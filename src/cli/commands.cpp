@@ -1,5 +1,6 @@
 #include "cli/command.h"
 
+#include "cli/db.h"
 #include "cli/demo.h"
 
 namespace wv::cli {
@@ -9,6 +10,7 @@ const std::vector<std::unique_ptr<Command>>& commands()
     static const auto list = [] {
         std::vector<std::unique_ptr<Command>> l;
         l.push_back(std::make_unique<Demo>());
+        l.push_back(std::make_unique<Db>());
         return l;
     }();
     return list;

@@ -1,0 +1,366 @@
+#include "cli/dbhandlers.h"
+
+#include "cli/command.h"
+#include "shell/settings.h"
+#include "synonyms/bypasslist.h"
+#include "synonyms/synonymdb.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace wv::cli {
+
+namespace {
+
+const QStringList GradeNames{"100", "80", "60"};
+
+void fail(const QString& text)
+{
+    Command::err() << "wordvane-cli db: " << text << Qt::endl;
+}
+
+void printJson(const QJsonObject& object)
+{
+    Command::out() << QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+QString languageOf(const QString& path)
+{
+    const QString p = QFileInfo(path).absoluteFilePath();
+    if (p == QFileInfo(EnglishDatabasePath()).absoluteFilePath())
+        return QStringLiteral("English");
+    if (p == QFileInfo(SpanishDatabasePath()).absoluteFilePath())
+        return QStringLiteral("Spanish");
+    return QString();
+}
+
+std::unique_ptr<Database> openDatabase(const QString& path, int& code)
+{
+    try {
+        return std::make_unique<Database>(path, synonymDatabasePassword());
+    } catch (const DbError& e) {
+        code = DbExit::CannotOpen;
+        if (e.number() == DbErr::FileNotFound)
+            fail(QStringLiteral("Synonyms database not found: %1").arg(path));
+        else if (e.number() == DbErr::WrongPassword)
+            fail(QStringLiteral("%1: Not a valid password. (The database password is the setting \"SynonymsPassword\".)").arg(path));
+        else
+            fail(QStringLiteral("%1: %2").arg(path, e.message()));
+        return nullptr;
+    }
+}
+
+// A synonym database in the current layout, or a message and the exit code.
+std::unique_ptr<Database> openSynonyms(const QString& path, int& code)
+{
+    auto db = openDatabase(path, code);
+    if (!db)
+        return nullptr;
+    SynonymLayout layout = SynonymLayout::Unknown;
+    try {
+        layout = detectSynonymLayout(*db);
+    } catch (const DbError& e) {
+        code = DbExit::CannotOpen;
+        fail(QStringLiteral("%1: %2").arg(path, e.message()));
+        return nullptr;
+    }
+    if (layout == SynonymLayout::Current)
+        return db;
+    code = DbExit::CannotOpen;
+    if (layout == SynonymLayout::Legacy)
+        fail(QStringLiteral("%1 is in the old single-table layout; start Wordvane once to update it.").arg(path));
+    else
+        fail(QStringLiteral("%1 is not a synonym database.").arg(path));
+    return nullptr;
+}
+
+// Runs a handler body; a database error becomes a message and exit code 4.
+template<typename Body>
+int guarded(Body body)
+{
+    try {
+        return body();
+    } catch (const DbError& e) {
+        fail(e.message());
+        return DbExit::Failed;
+    }
+}
+
+QString shown(const QString& stored)
+{
+    return stored.isEmpty() ? NullMarker() : fromStoredText(stored);
+}
+
+QJsonValue jsonSlot(const QString& stored)
+{
+    return stored.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(fromStoredText(stored));
+}
+
+// ------------------------------------------------------------------ info
+
+int infoOfLegacy(const DbRequest& r, Database& db)
+{
+    const qint64 rows = db.scalar(QStringLiteral("SELECT count(id) FROM Synonyms")).toLongLong();
+    if (r.json) {
+        printJson({{"file", r.path}, {"language", languageOf(r.path)}, {"layout", "legacy"}, {"headWords", rows}});
+        return DbExit::Ok;
+    }
+    Command::out() << "File: " << r.path << "\nLanguage: " << languageOf(r.path)
+                   << "\nLayout: legacy (one table; Wordvane updates it at start)\nHead words: " << rows << Qt::endl;
+    return DbExit::Ok;
+}
+
+} // namespace
+
+int dbInfo(const DbRequest& r)
+{
+    int code = DbExit::Ok;
+    auto db = openDatabase(r.path, code);
+    if (!db)
+        return code;
+    return guarded([&] {
+        const SynonymLayout layout = detectSynonymLayout(*db);
+        if (layout == SynonymLayout::Legacy)
+            return infoOfLegacy(r, *db);
+        if (layout == SynonymLayout::Unknown) {
+            fail(QStringLiteral("%1 is not a synonym database.").arg(r.path));
+            return int(DbExit::CannotOpen);
+        }
+        const SynonymCounts c = countSynonyms(*db);
+        const qint64 bypass = db->tableExists(QStringLiteral("bypass"))
+                                  ? db->scalar(QStringLiteral("SELECT count(*) FROM bypass")).toLongLong() : 0;
+        if (r.json) {
+            printJson({{"file", r.path}, {"language", languageOf(r.path)}, {"layout", "current"},
+                       {"headWords", c.headWords},
+                       {"synonyms", QJsonObject{{"100", c.grade100}, {"80", c.grade80}, {"60", c.grade60}}},
+                       {"bypassWords", bypass}});
+            return int(DbExit::Ok);
+        }
+        Command::out() << "File: " << r.path << "\nLanguage: " << languageOf(r.path) << "\nLayout: current"
+                       << "\nHead words: " << c.headWords << "\nSynonyms 100 %: " << c.grade100
+                       << "\nSynonyms 80 %: " << c.grade80 << "\nSynonyms 60 %: " << c.grade60
+                       << "\nBypass words: " << bypass << Qt::endl;
+        return int(DbExit::Ok);
+    });
+}
+
+// ------------------------------------------------------------------ lookup
+
+namespace {
+
+void printMatch(const DbRequest& r, const QString& word, int grade, bool extra, const std::optional<SynonymMatch>& m)
+{
+    const QList<int> joined = joinedIndexes(grade == 0 ? 60 : grade);
+    if (r.json) {
+        QJsonObject o{{"word", word}, {"found", m.has_value()}, {"extraStrong", extra}};
+        o.insert(QStringLiteral("grade"), grade == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(grade));
+        if (m) {
+            o.insert(QStringLiteral("id"), m->id);
+            o.insert(QStringLiteral("head"), fromStoredText(m->entry.head));
+            QJsonObject synonyms;
+            for (int g = 0; g < 3; ++g) {
+                if (!joined.contains(3 * g + 1))
+                    continue;
+                QJsonArray slots_;
+                for (int s = 0; s < 3; ++s)
+                    slots_.append(jsonSlot(m->entry.synonyms[size_t(3 * g + s)]));
+                synonyms.insert(GradeNames[g], slots_);
+            }
+            o.insert(QStringLiteral("synonyms"), synonyms);
+        }
+        printJson(o);
+        return;
+    }
+    if (!m) {
+        Command::out() << "Not found: " << word << Qt::endl;
+        return;
+    }
+    Command::out() << "Found: " << fromStoredText(m->entry.head) << '\n';
+    for (int g = 0; g < 3; ++g) {
+        if (!joined.contains(3 * g + 1))
+            continue;
+        QStringList values;
+        for (int s = 0; s < 3; ++s)
+            values << shown(m->entry.synonyms[size_t(3 * g + s)]);
+        Command::out() << GradeNames[g] << " %: " << values.join(QStringLiteral(", ")) << '\n';
+    }
+    Command::out().flush();
+}
+
+} // namespace
+
+int dbLookup(const DbRequest& r)
+{
+    if (r.args.size() != 1) {
+        fail(QStringLiteral("lookup needs one word (quote a word with blanks)"));
+        return DbExit::Usage;
+    }
+    const bool extra = r.parser.isSet(QStringLiteral("extra-strong"));
+    int grade = 0;
+    if (r.parser.isSet(QStringLiteral("grade")) || extra) {
+        grade = r.parser.isSet(QStringLiteral("grade")) ? r.parser.value(QStringLiteral("grade")).remove(u'%').toInt() : 100;
+        if (!isValidGrade(grade)) {
+            fail(QStringLiteral("--grade is 100, 80 or 60"));
+            return DbExit::Usage;
+        }
+    }
+    int code = DbExit::Ok;
+    auto db = openSynonyms(r.path, code);
+    if (!db)
+        return code;
+    return guarded([&] {
+        const QString& word = r.args[0];
+        const std::optional<SynonymMatch> m = grade == 0 ? lookupEntry(*db, word)
+                                              : extra    ? lookupReverse(*db, word, grade)
+                                                         : lookupGrade(*db, word, grade);
+        printMatch(r, word, grade, extra, m);
+        return m ? int(DbExit::Ok) : int(DbExit::NotDone);
+    });
+}
+
+// ------------------------------------------------------------------ create, add
+
+int dbCreate(const DbRequest& r)
+{
+    if (r.args.size() != 1) {
+        fail(QStringLiteral("create needs the new file's name"));
+        return DbExit::Usage;
+    }
+    const QString path = QFileInfo(r.args[0]).absoluteFilePath();
+    if (QFileInfo::exists(path)) {
+        fail(QStringLiteral("%1 already exists; it was left as it is.").arg(path));
+        return DbExit::NotDone;
+    }
+    return guarded([&] {
+        createSynonymDatabase(path, synonymDatabasePassword());
+        Command::out() << "Created " << path << Qt::endl;
+        return int(DbExit::Ok);
+    });
+}
+
+namespace {
+
+// Fills three slots of a grade from "a,b,c"; false when more than three.
+bool fillGrade(const QCommandLineParser& parser, const QString& option, int grade, SynonymEntry& entry)
+{
+    if (!parser.isSet(option))
+        return true;
+    const QStringList values = parser.value(option).split(u',');
+    if (values.size() > 3) {
+        fail(QStringLiteral("--%1 takes at most three synonyms").arg(option));
+        return false;
+    }
+    for (int s = 0; s < values.size(); ++s)
+        entry.synonyms[size_t(3 * grade + s)] = values[s].trimmed();
+    return true;
+}
+
+} // namespace
+
+int dbAdd(const DbRequest& r)
+{
+    if (r.args.size() != 1 || r.args[0].trimmed().isEmpty()) {
+        fail(QStringLiteral("add needs one head word (quote a word with blanks)"));
+        return DbExit::Usage;
+    }
+    SynonymEntry entry;
+    entry.head = r.args[0];
+    if (!fillGrade(r.parser, QStringLiteral("syn100"), 0, entry) || !fillGrade(r.parser, QStringLiteral("syn80"), 1, entry)
+        || !fillGrade(r.parser, QStringLiteral("syn60"), 2, entry))
+        return DbExit::Usage;
+    int code = DbExit::Ok;
+    auto db = openSynonyms(r.path, code);
+    if (!db)
+        return code;
+    return guarded([&] {
+        switch (addSynonymWord(*db, entry)) {
+        case AddWordResult::Added:
+            Command::out() << "Added record." << Qt::endl;
+            return int(DbExit::Ok);
+        case AddWordResult::AlreadyExists:
+            fail(QStringLiteral("The word already exists in the database"));
+            break;
+        case AddWordResult::NoSynonyms:
+            fail(QStringLiteral("not added record. Give at least one synonym (--syn100, --syn80, --syn60)."));
+            break;
+        case AddWordResult::EmptyWord:
+            fail(QStringLiteral("add needs one head word"));
+            return int(DbExit::Usage);
+        }
+        return int(DbExit::NotDone);
+    });
+}
+
+// ------------------------------------------------------------------ bypass
+
+namespace {
+
+int bypassList(const DbRequest& r, Database& db)
+{
+    QList<BypassWord> words = bypassWords(db);
+    std::stable_sort(words.begin(), words.end(),
+                     [](const BypassWord& a, const BypassWord& b) { return foldedKey(a.word) < foldedKey(b.word); });
+    if (r.json) {
+        QJsonArray list;
+        for (const BypassWord& w : words)
+            list.append(QJsonObject{{"id", w.id}, {"word", w.word}});
+        printJson({{"file", r.path}, {"words", list}});
+        return DbExit::Ok;
+    }
+    for (const BypassWord& w : words)
+        Command::out() << w.word << '\n';
+    Command::out().flush();
+    return DbExit::Ok;
+}
+
+int bypassAdd(const QString& word, Database& db)
+{
+    switch (addBypassWord(db, word)) {
+    case BypassEdit::Done:
+        Command::out() << "Word successfuly added" << Qt::endl;
+        return DbExit::Ok;
+    case BypassEdit::AlreadyExists:
+        fail(QStringLiteral("The word '%1' already exists in the list.").arg(word.trimmed()));
+        return DbExit::NotDone;
+    default:
+        fail(QStringLiteral("bypass add needs a word"));
+        return DbExit::Usage;
+    }
+}
+
+int bypassRemove(const QString& word, Database& db)
+{
+    if (removeBypassWord(db, word) == 0) {
+        fail(QStringLiteral("The word '%1' is not in the list.").arg(word.trimmed()));
+        return DbExit::NotDone;
+    }
+    Command::out() << "Word successfuly deleted" << Qt::endl;
+    return DbExit::Ok;
+}
+
+} // namespace
+
+int dbBypass(const DbRequest& r)
+{
+    const QString action = r.args.value(0);
+    const bool takesWord = action == QLatin1String("add") || action == QLatin1String("remove");
+    if (!(action == QLatin1String("list") && r.args.size() == 1) && !(takesWord && r.args.size() == 2)) {
+        fail(QStringLiteral("use: db bypass list | db bypass add WORD | db bypass remove WORD"));
+        return DbExit::Usage;
+    }
+    int code = DbExit::Ok;
+    auto db = openSynonyms(r.path, code);
+    if (!db)
+        return code;
+    return guarded([&] {
+        if (action == QLatin1String("list"))
+            return bypassList(r, *db);
+        return action == QLatin1String("add") ? bypassAdd(r.args[1], *db) : bypassRemove(r.args[1], *db);
+    });
+}
+
+} // namespace wv::cli

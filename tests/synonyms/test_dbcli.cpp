@@ -1,0 +1,232 @@
+// `wordvane-cli db`: outputs and exit codes, run as a separate process.
+
+#include "common/testhome.h"
+#include "shell/settings.h"
+#include "synonymfixture.h"
+#include "synonyms/bypasslist.h"
+#include "synonyms/synonymdb.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+using namespace wv;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TestDbCli : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<wvtest::TempHome> m_home;
+
+    Run cli(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{"db"} + args);
+        if (!p.waitForFinished(60000))
+            return {};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QJsonObject json(const Run& r)
+    {
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<wvtest::TempHome>();
+        wvtest::createFixtureDatabase(EnglishDatabasePath(), synonymDatabasePassword());
+    }
+
+    void cleanup() { m_home.reset(); }
+
+    void info()
+    {
+        const Run r = cli({"info", "--json"});
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = json(r);
+        QCOMPARE(o["file"].toString(), EnglishDatabasePath());
+        QCOMPARE(o["language"].toString(), QStringLiteral("English"));
+        QCOMPARE(o["headWords"].toInt(), 12);
+        QCOMPARE(o["synonyms"].toObject()["100"].toInt(), 18);
+        QCOMPARE(o["bypassWords"].toInt(), 3);
+        const Run text = cli({"info"});
+        QCOMPARE(text.code, 0);
+        QVERIFY(text.out.contains(QStringLiteral("Head words: 12")));
+    }
+
+    void lookup_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("entry") << QStringList{"lookup", "BIG"} << 0
+                               << "Found: big\n100 %: large, huge, <Null>\n80 %: great, <Null>, vast\n60 %: Immense, <Null>, grand\n";
+        QTest::newRow("grade 100") << QStringList{"lookup", "Canción", "--grade", "100"} << 0
+                                   << "Found: Canción\n100 %: tonada, melodía, <Null>\n";
+        QTest::newRow("apostrophe") << QStringList{"lookup", "DON'T", "--grade", "80"} << 0
+                                    << "Found: don't\n100 %: do not, <Null>, <Null>\n80 %: avoid, <Null>, <Null>\n";
+        QTest::newRow("extra strong") << QStringList{"lookup", "vast", "--grade", "100", "--extra-strong"} << 0
+                                      << "Found: large\n100 %: big, vast, <Null>\n";
+        QTest::newRow("missing row") << QStringList{"lookup", "small", "--grade", "100"} << 1 << "Not found: small\n";
+        QTest::newRow("bad grade") << QStringList{"lookup", "big", "--grade", "70"} << 2 << "";
+        QTest::newRow("no word") << QStringList{"lookup"} << 2 << "";
+    }
+
+    void lookup()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, output);
+        const Run r = cli(args);
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.out, output);
+    }
+
+    void lookupJson()
+    {
+        const Run r = cli({"lookup", "tiny", "--grade", "80", "--json"});
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = json(r);
+        QCOMPARE(o["found"].toBool(), true);
+        QCOMPARE(o["id"].toInt(), 7);
+        QCOMPARE(o["synonyms"].toObject()["80"].toArray()[0].toString(), QStringLiteral("wee"));
+        QVERIFY(o["synonyms"].toObject()["100"].toArray()[1].isNull());
+        QVERIFY(!o["synonyms"].toObject().contains(QStringLiteral("60")));
+        const Run none = cli({"lookup", "nothing", "--json"});
+        QCOMPARE(none.code, 1);
+        QCOMPARE(json(none)["found"].toBool(), false);
+    }
+
+    void add()
+    {
+        Run r = cli({"add", "Won't", "--syn100", "will not,refuse", "--syn60", "resist"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Added record.\n"));
+        Database db(EnglishDatabasePath(), synonymDatabasePassword());
+        const auto m = lookupEntry(db, QStringLiteral("won't"));
+        QVERIFY(m);
+        QCOMPARE(m->entry.synonyms[1], QStringLiteral("refuse"));
+        QCOMPARE(m->entry.synonyms[6], QStringLiteral("resist"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Syn180 FROM Syns180 WHERE idWord = ?"), {m->id}).toString(), NullMarker());
+
+        r = cli({"add", "WON'T", "--syn100", "x"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("The word already exists in the database")));
+        r = cli({"add", "lonely"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("not added record.")));
+        r = cli({"add", "many", "--syn80", "a,b,c,d"});
+        QCOMPARE(r.code, 2);
+        r = cli({"add", "a-very-long-head-word", "--syn100", "x"});
+        QCOMPARE(r.code, 4);
+        QVERIFY(r.err.contains(QStringLiteral("longer than 15")));
+    }
+
+    void create()
+    {
+        const QString path = m_home->file("new.mdb");
+        Run r = cli({"create", path});
+        QCOMPARE(r.code, 0);
+        Database db(path, synonymDatabasePassword());
+        QCOMPARE(detectSynonymLayout(db), SynonymLayout::Current);
+        r = cli({"create", path});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("already exists")));
+    }
+
+    void bypass()
+    {
+        Run r = cli({"bypass", "list"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("o'clock\nthe\nÑandú\n"));
+        r = cli({"bypass", "add", "It's"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Word successfuly added\n"));
+        r = cli({"bypass", "add", "THE"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("The word 'THE' already exists in the list.")));
+        r = cli({"bypass", "remove", "ñandú"});
+        QCOMPARE(r.code, 0);
+        r = cli({"bypass", "remove", "ñandú"});
+        QCOMPARE(r.code, 1);
+        r = cli({"bypass", "list", "--json"});
+        QStringList words;
+        for (const QJsonValue& v : json(r)["words"].toArray())
+            words << v.toObject()["word"].toString();
+        QCOMPARE(words, QStringList({"It's", "o'clock", "the"}));
+        QCOMPARE(cli({"bypass", "rename"}).code, 2);
+    }
+
+    void selectsTheDatabase()
+    {
+        // the Spanish file does not exist
+        Run r = cli({"info", "--language", "spanish"});
+        QCOMPARE(r.code, 3);
+        QVERIFY(r.err.contains(QStringLiteral("Synonyms database not found: ") + SpanishDatabasePath()));
+        createSynonymDatabase(SpanishDatabasePath(), synonymDatabasePassword());
+        r = cli({"info", "--language", "SPANISH", "--json"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(json(r)["language"].toString(), QStringLiteral("Spanish"));
+        QCOMPARE(json(r)["headWords"].toInt(), 0);
+        // the stored language chooses the default file
+        writeAppSetting(QString::fromLatin1(LanguageValueName), QStringLiteral("spanish"));
+        QCOMPARE(json(cli({"info", "--json"}))["file"].toString(), SpanishDatabasePath());
+        QCOMPARE(cli({"info", "--language", "french"}).code, 2);
+    }
+
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing" << "Synonyms database not found";
+        QTest::newRow("password") << "password" << "Not a valid password.";
+        QTest::newRow("text") << "text" << "is not a database";
+        QTest::newRow("other tables") << "other" << "is not a synonym database";
+        QTest::newRow("legacy") << "legacy" << "old single-table layout";
+    }
+
+    void unreadableFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString path = m_home->file("odd.mdb");
+        if (kind == QLatin1String("password")) {
+            createSynonymDatabase(path, QStringLiteral("another password"));
+        } else if (kind == QLatin1String("text")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("word;synonym\r\nbig;large\r\n");
+        } else if (kind == QLatin1String("other")) {
+            Database db(path, synonymDatabasePassword(), Database::Mode::Create);
+            db.execute(QStringLiteral("CREATE TABLE notes (a)"));
+        } else if (kind == QLatin1String("legacy")) {
+            wvtest::createLegacyDatabase(path, synonymDatabasePassword(), {{"1", "big", "large"}});
+        }
+        const Run r = cli({"lookup", "big", "--db", path});
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!r.err.contains(synonymDatabasePassword()));
+        QVERIFY(r.out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbCli)
+#include "test_dbcli.moc"
