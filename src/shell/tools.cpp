@@ -1,0 +1,13 @@
+#include "shell/toolregistry.h"
+
+namespace wv {
+
+// One line per tool window built into the program, e.g.
+//   registerToolFactory(Tool::Editor, [] { return new FrmMain; });
+// A tool that is not listed stays disabled in the launcher with
+// "This tool is not available yet.".
+void registerBuiltInTools()
+{
+}
+
+} // namespace wv
