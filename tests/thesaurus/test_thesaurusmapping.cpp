@@ -1,5 +1,6 @@
 // Mapping of thesaurus entries onto the nine slots of the synonym database.
 
+#include "synonyms/thesaurus/offensivewords.h"
 #include "synonyms/thesaurus/thesaurusmapping.h"
 
 #include <QtTest>
@@ -138,6 +139,42 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, terms);
         QVERIFY(!wv::mapThesaurusEntry(makeEntry("word", {terms})));
+    }
+
+    void offensiveWordsAreNeverOffered()
+    {
+        const auto entry = wv::mapThesaurusEntry(makeEntry("blunder", {
+            {"blooper", "fuckup", "foul-up", "Bullshit"},
+            {"mistake~", "Wop~", "error^", "piss-up^"},
+        }));
+        QVERIFY(entry);
+        QCOMPARE(slotTexts(*entry), (QStringList{"blooper", "foul-up", "", "mistake", "", "", "error", "", ""}));
+        // Through a reverse lookup the head word itself can be inserted.
+        QVERIFY(!wv::mapThesaurusEntry(makeEntry("Nigger", {{"person"}})));
+        QVERIFY(!wv::mapThesaurusEntry(makeEntry("español", {{"coño", "Gachupín"}})));
+    }
+
+    void offensiveTerms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("offensive");
+        QTest::newRow("word") << "whore" << true;
+        QTest::newRow("capitalised") << "Kike" << true;
+        QTest::newRow("in a phrase") << "old bitch" << true;
+        QTest::newRow("hyphenated") << "piss-up" << true;
+        QTest::newRow("stem inside") << "motherfucker" << true;
+        QTest::newRow("spanish accent") << "maricón" << true;
+        QTest::newRow("harmless") << "computadora" << false;
+        QTest::newRow("part of a word") << "passion" << false;
+        QTest::newRow("cockpit") << "cockpit" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void offensiveTerms()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, offensive);
+        QCOMPARE(wv::isOffensiveTerm(text), offensive);
     }
 
     void mapsAllEntriesMergingLetterCase()

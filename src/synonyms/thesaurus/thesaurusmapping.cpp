@@ -1,5 +1,7 @@
 #include "synonyms/thesaurus/thesaurusmapping.h"
 
+#include "synonyms/thesaurus/offensivewords.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -80,7 +82,7 @@ QString usableHeadWord(const QString& head)
         || hasLookupSeparator(stored)) {
         return QString();
     }
-    if (stored.count(QLatin1Char(' ')) + 1 > MaxHeadWords)
+    if (stored.count(QLatin1Char(' ')) + 1 > MaxHeadWords || isOffensiveTerm(stored))
         return QString();
     return stored;
 }
@@ -111,7 +113,7 @@ std::optional<SynonymEntry> mapThesaurusEntry(const ThesaurusEntry& entry)
         overflow.clear();
         int filled = 0;
         for (const Candidate* c : queue) {
-            if (isUsed(c->text))
+            if (isUsed(c->text) || isOffensiveTerm(c->text))
                 continue;
             if (filled == SlotsPerGrade) {
                 overflow.push_back(c);

@@ -11,6 +11,8 @@
 //    that grade's own candidates;
 //  - a synonym appears once per entry (ignoring case), never equals the head
 //    word, has at most SynonymMaxLength characters and contains a letter;
+//  - slurs and profanities (offensivewords.h) are neither synonyms nor head
+//    words, since the engine inserts synonyms without asking;
 //  - a head word has one to three words, at most HeadWordMaxLength characters,
 //    a letter, and none of the characters a lookup turns into blanks (such a
 //    head word could never be found);

@@ -1,0 +1,119 @@
+// Building a synonym database file from thesaurus files, and the build tool.
+
+#include "shell/settings.h"
+#include "synonyms/database.h"
+#include "synonyms/thesaurus/mythesreader.h"
+#include "synonyms/thesaurus/thesaurusbuilder.h"
+#include "common/testhome.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString EnglishFixture = QStringLiteral(WV_TEST_DATA "/th_en_fixture.dat");
+const QString SpanishFixture = QStringLiteral(WV_TEST_DATA "/th_es_fixture.dat");
+const QString Tool = QStringLiteral(WV_BINARY_DIR "/bin/wordvane-thesaurus");
+
+QString slotValue(wv::Database& db, const QString& head, int slot)
+{
+    const QString table = wv::SynonymTables().at(slot);
+    const QString column = wv::SynonymColumns().at(slot);
+    return db.scalar(QStringLiteral("SELECT %1.%2 FROM Words JOIN %1 ON %1.idWord = Words.idWord "
+                                    "WHERE Words.Words = ? COLLATE WVNOCASE").arg(table, column), {head})
+        .toString();
+}
+
+} // namespace
+
+class TestThesaurusBuilder : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsFilesOnceInOrder()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("th_es_MX.dat");
+        QVERIFY(QFile::link(SpanishFixture, link));
+        const auto entries = wv::readThesaurusFiles({SpanishFixture, link, EnglishFixture});
+        // casa, alá, gastar from Spanish; the linked copy adds nothing; then English.
+        QCOMPARE(entries.size(), size_t(3 + 5));
+        QCOMPARE(entries.front().head, QStringLiteral("casa"));
+        QCOMPARE(entries.back().head, QStringLiteral("café"));
+    }
+
+    void writesADatabaseTheProgramReads()
+    {
+        wvtest::TempHome home;
+        const QString path = home.file("built.mdb");
+        const auto entries = wv::readThesaurusFiles({EnglishFixture});
+        wv::writeSynonymDatabase(entries, path, wv::synonymDatabasePassword());
+        QVERIFY(!QFileInfo::exists(path + ".partial"));
+
+        wv::Database db(path, wv::synonymDatabasePassword());
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM Words").toInt(), int(entries.size()));
+        QCOMPARE(slotValue(db, "house", 1), QStringLiteral("family"));
+        QCOMPARE(slotValue(db, "house", 7), QStringLiteral("dwelling"));
+        QCOMPARE(slotValue(db, "happy", 2), wv::NullMarker());
+        QCOMPARE(slotValue(db, "don\u00B4t", 1), QStringLiteral("do not"));
+        QCOMPARE(slotValue(db, "don\u00B4t", 4), QStringLiteral("mustn\u00B4t"));
+        QCOMPARE(slotValue(db, "ICE CREAM", 1), QStringLiteral("ice-cream"));
+    }
+
+    void replacesAnOlderFileOnlyWhenComplete()
+    {
+        wvtest::TempHome home;
+        const QString path = home.file("built.mdb");
+        wv::writeSynonymDatabase(wv::readThesaurusFiles({EnglishFixture}), path, wv::synonymDatabasePassword());
+        wv::writeSynonymDatabase(wv::readThesaurusFiles({SpanishFixture}), path, wv::synonymDatabasePassword());
+        {
+            wv::Database db(path, wv::synonymDatabasePassword());
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM Words").toInt(), 3);
+        }
+        // A head word too long for the table makes the write fail: the older file stays.
+        wv::SynonymEntry tooLong;
+        tooLong.head = QStringLiteral("a head word far too long");
+        tooLong.synonyms[0] = QStringLiteral("x");
+        QVERIFY_THROWS_EXCEPTION(wv::DbError, wv::writeSynonymDatabase({tooLong}, path, wv::synonymDatabasePassword()));
+        QVERIFY(!QFileInfo::exists(path + ".partial"));
+        wv::Database db(path, wv::synonymDatabasePassword());
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM Words").toInt(), 3);
+    }
+
+    void statsCountHeadWordsAndGrades()
+    {
+        const auto stats = wv::thesaurusStats(wv::readThesaurusFiles({EnglishFixture}));
+        QCOMPARE(stats.headWords, 5);
+        QCOMPARE(stats.multiWordHeads, 1);
+        // house 3/3/3, happy 1/2/1, ice cream 1/1/1, don't 1/1/0, café 2/1/0
+        QCOMPARE(stats.synonymsInGrade, (std::array<int, 3>{8, 8, 5}));
+        QCOMPARE(stats.entriesWithGrade, (std::array<int, 3>{5, 5, 3}));
+    }
+
+    void toolBuildsAFile()
+    {
+        wvtest::TempHome home;
+        const QString path = home.file("tool.mdb");
+        QProcess tool;
+        tool.start(Tool, {"-o", path, SpanishFixture});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY(tool.readAllStandardOutput().contains("3 head words"));
+        wv::Database db(path, wv::synonymDatabasePassword());
+        QCOMPARE(slotValue(db, "casa", 1), QStringLiteral("vivienda"));
+    }
+
+    void toolReportsAMissingFile()
+    {
+        wvtest::TempHome home;
+        const QString path = home.file("tool.mdb");
+        QProcess tool;
+        tool.start(Tool, {"-o", path, home.file("missing.dat")});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(tool.readAllStandardError().contains("missing.dat"));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThesaurusBuilder)
+#include "test_thesaurusbuilder.moc"
