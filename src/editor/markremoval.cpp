@@ -26,6 +26,12 @@ struct Token {
     bool hasParam = false;
     bool space = false;
 
+    static Token other(const QByteArray& bytes)
+    {
+        Token t;
+        t.raw = bytes;
+        return t;
+    }
     bool is(const char* n) const { return word && name == n; }
     bool is(const char* n, const char* p) const { return is(n) && hasParam && param == p; }
 };
@@ -39,7 +45,7 @@ QList<Token> tokenize(const QByteArray& src)
         if (!tokens.isEmpty() && !tokens.last().word)
             tokens.last().raw += bytes;
         else
-            tokens.append(Token{bytes});
+            tokens.append(Token::other(bytes));
     };
     while (i < n) {
         const char c = src.at(i);
@@ -92,7 +98,7 @@ QByteArray removeBoldMarks(const QByteArray& rtf)
     QList<Token> tokens = tokenize(rtf);
     for (Token& t : tokens) {
         if (t.is("b"))
-            t = Token{t.space ? QByteArray(" ") : QByteArray()};
+            t = Token::other(t.space ? QByteArray(" ") : QByteArray());
     }
     return join(tokens);
 }
@@ -132,7 +138,7 @@ QByteArray removeRemainingTagMarks(const QByteArray& rtf)
         const Token& t = tokens.at(i);
         if (i + 1 < tokens.size() && !t.space && t.is("cf", "1") && tokens.at(i + 1).is("b")) {
             if (tokens.at(i + 1).space)
-                out.append(Token{" "});
+                out.append(Token::other(" "));
             ++i;
             continue;
         }
