@@ -62,6 +62,8 @@ FrmStartUp::FrmStartUp(const QString& executableName, QWidget* parent)
     setUpButtons();
     setMouseTracking(true);
     applyTitle();
+    // Tall enough for the tools in any font, no taller.
+    resize(qMax(width(), sizeHint().width()), sizeHint().height());
 }
 
 FrmStartUp::~FrmStartUp() = default;
@@ -90,6 +92,7 @@ void FrmStartUp::setUpTools()
         f.setWeight(QFont::DemiBold);
         label->setFont(f);
         description->setPalette(grey);
+        description->setContentsMargins(0, 0, 0, 6);
         // The description keeps its place while hidden, so nothing moves on hover.
         QSizePolicy keep = description->sizePolicy();
         keep.setRetainSizeWhenHidden(true);

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QWindow>
 
 namespace wv {
 
@@ -22,6 +23,23 @@ int barPosition(qint64 value, qint64 maximum)
     const qint64 max = qMax<qint64>(1, maximum);
     const double share = double(qBound<qint64>(0, value, max)) / double(max);
     return int(share * BarSteps + 0.5);
+}
+
+// The window stays above the window that runs the work, but is not its Qt
+// child: that window is usually disabled during the run, and a child would
+// be disabled with it, Cancel included.
+template<class Window>
+Window* createOwned()
+{
+    auto* window = new Window(nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget* owner = QApplication::activeWindow();
+    if (owner && owner != window) {
+        window->winId();
+        if (QWindow* handle = window->windowHandle(); handle && owner->window()->windowHandle())
+            handle->setTransientParent(owner->window()->windowHandle());
+    }
+    return window;
 }
 
 // Lets the window paint and take clicks, at most once per interval.
@@ -176,8 +194,7 @@ bool ShowProgress(qint64 maximum, qint64 value, const QString& caption, bool mod
     }
     bool firstShow = false;
     if (!s.window || s.window->isClosing()) {
-        s.window = new frmWaiting(QApplication::activeWindow());
-        s.window->setAttribute(Qt::WA_DeleteOnClose);
+        s.window = createOwned<frmWaiting>();
         QObject::connect(s.window, &ProgressWindow::stopped, [] { shared().stopPending = true; });
     }
     frmWaiting* w = s.window;
@@ -220,9 +237,8 @@ template<class Window>
 class WindowProgress final : public Progress {
 public:
     explicit WindowProgress(const QString& caption)
-        : m_window(new Window(QApplication::activeWindow())), m_stopped(std::make_shared<bool>(false))
+        : m_window(createOwned<Window>()), m_stopped(std::make_shared<bool>(false))
     {
-        m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->setCaption(caption);
         m_window->setProgress(0, 1);
         auto stopped = m_stopped;

@@ -162,18 +162,29 @@ void ShowAndWait(QWidget* window, QWidget* caller)
     if (caller && window->isWindow() && !caller->isWindow())
         caller = caller->window();
     QPointer<QWidget> callerGuard(caller);
-    if (caller)
+    // A window that is the caller's Qt child would be disabled with it; it
+    // blocks its caller as a window-modal window instead.
+    bool child = false;
+    for (QWidget* p = window->parentWidget(); p && caller && !child; p = p->parentWidget())
+        child = p == caller;
+    const Qt::WindowModality modality = window->windowModality();
+    if (child)
+        window->setWindowModality(Qt::WindowModal);
+    else if (caller)
         caller->setEnabled(false);
     window->show();
     window->setEnabled(true);
 
+    QPointer<QWidget> watcherTarget(window);
     QEventLoop loop;
     CloseWatcher watcher(window, loop);
     if (!watcher.done())
         loop.exec();
 
-    if (callerGuard)
+    if (callerGuard && !child)
         callerGuard->setEnabled(true);
+    else if (child && watcherTarget)
+        watcherTarget->setWindowModality(modality);
 }
 
 } // namespace wv

@@ -33,7 +33,9 @@ QWidget* findWindow(const QString& name);
 
 // Shows the window and runs events until it has closed; the caller (the
 // active window when null) is disabled meanwhile and enabled again when it
-// still exists. A child window's caller gives way to its main window.
+// still exists. A child window's caller gives way to its main window. A
+// window that is the caller's Qt child is shown window-modal instead, since
+// disabling the caller would disable it too.
 void ShowAndWait(QWidget* window, QWidget* caller = nullptr);
 
 } // namespace wv

@@ -178,6 +178,27 @@ private Q_SLOTS:
         QVERIFY(!visibleWindow<wv::frmWaiting>());
     }
 
+    void cancelWorksWhileTheOwnerIsDisabled()
+    {
+        // The editor is disabled for a whole run; its progress window must not be.
+        wvtest::TempHome home;
+        wv::installProgressWindows();
+        QWidget editor;
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        auto progress = wv::openProgress(wv::ProgressStyle::Bar, QStringLiteral("Replacing"));
+        editor.setEnabled(false);
+        QVERIFY(progress->update(1, 10));
+        auto* window = visibleWindow<wv::FrmProgresBar>();
+        QVERIFY(window);
+        QVERIFY(window->isEnabled());
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CmdCancel"));
+        QVERIFY(cancel->isEnabled());
+        home.ui().setNextAnswer(wv::Mb::Yes);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!progress->update(2, 10));
+    }
+
     void errorReportClosesTheProgressBar()
     {
         wvtest::TempHome home;

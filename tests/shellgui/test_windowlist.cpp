@@ -3,6 +3,7 @@
 #include "shell/windowlist.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -158,6 +159,26 @@ private Q_SLOTS:
         QVERIFY(windowShownMeanwhile);
         QVERIFY(caller->isEnabled());
         QVERIFY(!wv::IsWindowOpen(QStringLiteral("frmWaited")));
+    }
+
+    void showAndWaitKeepsAChildOfTheCallerUsable()
+    {
+        std::unique_ptr<QWidget> caller(namedWindow(QStringLiteral("frmCaller")));
+        caller->show();
+        QPointer<QDialog> window = new QDialog(caller.get());
+        window->setObjectName(QStringLiteral("frmChild"));
+        QVERIFY(wv::adoptWindow(window));
+        bool windowEnabled = false;
+        bool windowModal = false;
+        QTimer::singleShot(0, window, [&] {
+            windowEnabled = window->isEnabled();
+            windowModal = window->windowModality() == Qt::WindowModal;
+            window->close();
+        });
+        wv::ShowAndWait(window, caller.get());
+        QVERIFY(windowEnabled);
+        QVERIFY(windowModal);
+        QVERIFY(caller->isEnabled());
     }
 
     void showAndWaitEndsForAWindowKeptAfterClosing()
