@@ -40,6 +40,12 @@ class TestBundledContent : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const QString& file : {EnglishFile, SpanishFile})
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file + " is missing: build the target bundled-synonym-databases"));
+    }
+
     void englishHasAboutHundredThousandHeadWords()
     {
         wvtest::TempHome home;
