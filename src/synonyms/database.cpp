@@ -495,9 +495,14 @@ qint64 Statement::integer(const QString& name) const
     return integer(requireColumn(name));
 }
 
+bool Statement::isNull(int index) const
+{
+    return sqlite3_column_type(m_stmt, index) == SQLITE_NULL;
+}
+
 bool Statement::isNull(const QString& name) const
 {
-    return sqlite3_column_type(m_stmt, requireColumn(name)) == SQLITE_NULL;
+    return isNull(requireColumn(name));
 }
 
 // ---------------------------------------------------------------- Recordset

@@ -141,6 +141,7 @@ public:
     QString text(const QString& name) const;
     qint64 integer(int index) const;
     qint64 integer(const QString& name) const;
+    bool isNull(int index) const;
     bool isNull(const QString& name) const;
 
 private:

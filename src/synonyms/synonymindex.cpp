@@ -12,6 +12,8 @@ namespace wv {
 
 namespace {
 
+constexpr quint64 HashSeed = 0x9e3779b97f4a7c15ULL;
+
 quint16 maskOf(const QList<int>& indexes)
 {
     quint16 m = 0;
@@ -20,16 +22,39 @@ quint16 maskOf(const QList<int>& indexes)
     return m;
 }
 
-// foldedKey() of an already trimmed value, without copying the common case
-// of plain lower-case ASCII.
-QString foldTrimmed(const QString& value)
+bool isPlainLowerAscii(QStringView value)
 {
     for (QChar c : value) {
         const char16_t u = c.unicode();
         if (u >= 0x80 || u == u'\'' || (u >= u'A' && u <= u'Z'))
-            return foldedKey(value);
+            return false;
     }
-    return value;
+    return true;
+}
+
+// foldedKey() of an already trimmed value, without copying the common case
+// of plain lower-case ASCII.
+QString foldTrimmed(const QString& value)
+{
+    return isPlainLowerAscii(value) ? value : foldedKey(value);
+}
+
+// key is a folded key; value a trimmed stored value.
+bool foldsTo(QStringView value, const QString& key)
+{
+    if (value == key)
+        return true;
+    return !isPlainLowerAscii(value) && foldedKey(value.toString()) == key;
+}
+
+quint64 keyHash(const QString& folded)
+{
+    return quint64(qHash(QStringView(folded), size_t(HashSeed)));
+}
+
+bool looksLikeNullMarker(const QString& value)
+{
+    return value.size() == 6 && value.front() == u'<';
 }
 
 } // namespace
@@ -39,10 +64,12 @@ SynonymIndex::~SynonymIndex() = default;
 
 void SynonymIndex::clear()
 {
-    m_records.clear();
-    m_values.clear();
+    m_records = {};
+    m_text = QString();
+    m_postings = {};
+    m_directory = {};
+    m_directoryBits = 0;
     m_bypass.clear();
-    m_pool.clear();
     m_watch.reset();
     m_dataVersion = 0;
     m_stamp = {};
@@ -76,7 +103,6 @@ void SynonymIndex::loadFrom(Database& db)
             loadSlotTable(db, i);
         loadBypass(db);
         db.execute(QStringLiteral("COMMIT"));
-        sortPostings();
     } catch (...) {
         try {
             db.execute(QStringLiteral("ROLLBACK"));
@@ -85,22 +111,21 @@ void SynonymIndex::loadFrom(Database& db)
         }
         throw;
     }
-    m_pool.clear();
-    m_pool.squeeze();
+    buildDirectory();
 }
 
 void SynonymIndex::loadHeadWords(Database& db)
 {
     const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM Words")).toLongLong();
     m_records.reserve(size_t(n));
-    m_values.reserve(qsizetype(n * 3));
+    m_postings.reserve(size_t(n) * 7);
     Statement st(db, QStringLiteral("SELECT idWord, Words FROM Words ORDER BY idWord"));
     while (st.step()) {
         Record r;
         r.id = st.integer(0);
-        m_records.push_back(std::move(r));
-        if (!st.value(1).isNull())
-            indexValue(int(m_records.size()) - 1, 0, st.text(1));
+        m_records.push_back(r);
+        if (!st.isNull(1))
+            addValue(int(m_records.size()) - 1, 0, st.text(1));
     }
 }
 
@@ -118,49 +143,45 @@ void SynonymIndex::loadSlotTable(Database& db, int index)
         if (m_records[r].id != id)
             continue; // no head word: the lookups' joins never see it
         m_records[r].present |= quint16(1u << index);
-        if (!st.value(1).isNull())
-            indexValue(int(r), index, st.text(1));
+        if (!st.isNull(1))
+            addValue(int(r), index, st.text(1));
     }
 }
 
-void SynonymIndex::indexValue(int record, int fixedIndex, const QString& raw)
+void SynonymIndex::addValue(int record, int fixedIndex, const QString& raw)
 {
     Record& r = m_records[size_t(record)];
-    const QString value = raw.trimmed();
-    if (fixedIndex > 0 && isNullMarker(value)) {
+    const bool padded = !raw.isEmpty() && (raw.front().isSpace() || raw.back().isSpace());
+    const QString value = padded ? raw.trimmed() : raw;
+    if (fixedIndex > 0 && looksLikeNullMarker(value) && isNullMarker(value)) {
         r.nullSlots |= quint16(1u << fixedIndex);
         return;
     }
-    auto pooled = m_pool.constFind(value);
-    if (pooled == m_pool.constEnd())
-        pooled = m_pool.insert(value, value);
-    r.entry.value(fixedIndex) = *pooled;
-
-    std::vector<Posting>& list = m_values[foldTrimmed(*pooled)];
-    if (!list.empty() && list.back().record == record)
-        list.back().positions |= quint16(1u << fixedIndex);
-    else
-        list.push_back({record, quint16(1u << fixedIndex)});
+    if (value.size() > 0xffff)
+        throw DbError(DbErr::General, 0, QStringLiteral("A value of entry %1 is too long.").arg(r.id));
+    r.offset[size_t(fixedIndex)] = quint32(m_text.size());
+    r.length[size_t(fixedIndex)] = quint16(value.size());
+    m_text += value;
+    m_postings.push_back({keyHash(foldTrimmed(value)), record, quint16(fixedIndex)});
 }
 
-// Tables are read one after the other, so a value seen as a slot of an early
-// entry may have been listed after the same value as a later head word.
-void SynonymIndex::sortPostings()
+void SynonymIndex::buildDirectory()
 {
-    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
-        std::vector<Posting>& list = it.value();
-        if (std::is_sorted(list.begin(), list.end(), [](const Posting& a, const Posting& b) { return a.record < b.record; }))
-            continue;
-        std::stable_sort(list.begin(), list.end(), [](const Posting& a, const Posting& b) { return a.record < b.record; });
-        std::vector<Posting> merged;
-        for (const Posting& p : list) {
-            if (!merged.empty() && merged.back().record == p.record)
-                merged.back().positions |= p.positions;
-            else
-                merged.push_back(p);
-        }
-        list.swap(merged);
-    }
+    std::sort(m_postings.begin(), m_postings.end(), [](const Posting& a, const Posting& b) {
+        return a.hash != b.hash ? a.hash < b.hash : (a.record != b.record ? a.record < b.record : a.position < b.position);
+    });
+    m_postings.shrink_to_fit();
+    m_text.squeeze();
+    m_directoryBits = 1;
+    while (m_directoryBits < 24 && (size_t(1) << m_directoryBits) < m_postings.size())
+        ++m_directoryBits;
+    const size_t buckets = size_t(1) << m_directoryBits;
+    m_directory.assign(buckets + 1, quint32(m_postings.size()));
+    for (size_t i = m_postings.size(); i-- > 0;)
+        m_directory[m_postings[i].hash >> (64 - m_directoryBits)] = quint32(i);
+    // empty buckets start where the next one does
+    for (size_t b = buckets; b-- > 0;)
+        m_directory[b] = std::min(m_directory[b], m_directory[b + 1]);
 }
 
 void SynonymIndex::loadBypass(Database& db)
@@ -170,7 +191,7 @@ void SynonymIndex::loadBypass(Database& db)
         return;
     Statement st(db, QStringLiteral("SELECT word FROM bypass"));
     while (st.step()) {
-        if (!st.value(0).isNull())
+        if (!st.isNull(0))
             m_bypass.insert(foldedKey(st.text(0)));
     }
 }
@@ -204,24 +225,37 @@ SynonymIndex::FileStamp SynonymIndex::stampOf(const QString& path)
 
 // ---------------------------------------------------------------- lookups
 
+QStringView SynonymIndex::valueOf(const Record& r, int fixedIndex) const
+{
+    return QStringView(m_text).mid(r.offset[size_t(fixedIndex)], r.length[size_t(fixedIndex)]);
+}
+
 SynonymMatch SynonymIndex::matchOf(const Record& r, quint16 joined) const
 {
     SynonymMatch m;
     m.id = r.id;
     for (int i = 0; i <= SlotCount; ++i) {
         if (joined & (1u << i))
-            m.entry.value(i) = r.entry.value(i);
+            m.entry.value(i) = valueOf(r, i).toString();
     }
     return m;
 }
 
-std::optional<SynonymMatch> SynonymIndex::first(const std::vector<Posting>* postings, quint16 required, quint16 searched) const
+// The lowest record whose rows cover required and that holds word at one of
+// the searched places.
+std::optional<SynonymMatch> SynonymIndex::first(const QString& word, quint16 required, quint16 searched) const
 {
-    if (!postings)
+    if (m_postings.empty())
         return std::nullopt;
-    for (const Posting& p : *postings) {
+    const QString key = foldedKey(word);
+    const quint64 h = keyHash(key);
+    const size_t bucket = h >> (64 - m_directoryBits);
+    for (size_t i = m_directory[bucket]; i < m_directory[bucket + 1]; ++i) {
+        const Posting& p = m_postings[i];
+        if (p.hash != h || !(searched & (1u << p.position)))
+            continue;
         const Record& r = m_records[size_t(p.record)];
-        if ((r.present & required) == required && (p.positions & searched))
+        if ((r.present & required) == required && foldsTo(valueOf(r, p.position), key))
             return matchOf(r, required);
     }
     return std::nullopt;
@@ -234,7 +268,7 @@ std::optional<SynonymMatch> SynonymIndex::firstWithNullMarker(quint16 required) 
     for (const Record& r : m_records) {
         if ((r.present & required) != required)
             continue;
-        if ((r.nullSlots & required) || foldTrimmed(r.entry.head) == key)
+        if ((r.nullSlots & required) || foldsTo(valueOf(r, 0), key))
             return matchOf(r, required);
     }
     return std::nullopt;
@@ -244,8 +278,7 @@ std::optional<SynonymMatch> SynonymIndex::lookupGrade(const QString& word, int g
 {
     if (!isValidGrade(grade))
         return std::nullopt;
-    auto it = m_values.constFind(foldedKey(word));
-    return first(it == m_values.constEnd() ? nullptr : &*it, maskOf(joinedIndexes(grade)), 1);
+    return first(word, maskOf(joinedIndexes(grade)), 1);
 }
 
 std::optional<SynonymMatch> SynonymIndex::lookupReverse(const QString& word, int grade) const
@@ -253,11 +286,9 @@ std::optional<SynonymMatch> SynonymIndex::lookupReverse(const QString& word, int
     if (!isValidGrade(grade))
         return std::nullopt;
     const quint16 joined = maskOf(joinedIndexes(grade));
-    const QString key = foldedKey(word);
-    if (key == foldedKey(NullMarker()))
+    if (foldedKey(word) == foldedKey(NullMarker()))
         return firstWithNullMarker(joined);
-    auto it = m_values.constFind(key);
-    return first(it == m_values.constEnd() ? nullptr : &*it, joined, joined);
+    return first(word, joined, joined);
 }
 
 std::optional<SynonymMatch> SynonymIndex::lookupEntry(const QString& word) const
@@ -267,8 +298,7 @@ std::optional<SynonymMatch> SynonymIndex::lookupEntry(const QString& word) const
 
 bool SynonymIndex::hasHeadWord(const QString& word) const
 {
-    auto it = m_values.constFind(foldedKey(word));
-    return first(it == m_values.constEnd() ? nullptr : &*it, 1, 1).has_value();
+    return first(word, 1, 1).has_value();
 }
 
 bool SynonymIndex::IsBypassed(const QString& word) const

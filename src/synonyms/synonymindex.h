@@ -6,7 +6,6 @@
 
 #include "synonyms/synonymdb.h"
 
-#include <QHash>
 #include <QSet>
 #include <memory>
 #include <vector>
@@ -43,15 +42,20 @@ public:
     int bypassCount() const { return int(m_bypass.size()); }
 
 private:
+    // Texts live in one buffer; a record keeps where its ten values are.
     struct Record {
         qint64 id = 0;
         quint16 present = 1; // bit i: a row in the table of fixed index i
         quint16 nullSlots = 0; // bit i: that slot holds the "<Null>" marker
-        SynonymEntry entry; // trimmed, stored form; "<Null>" slots empty
+        std::array<quint32, SlotCount + 1> offset{};
+        std::array<quint16, SlotCount + 1> length{};
     };
+    // One value at one place, found by the hash of its folded key; sorted by
+    // (hash, record) so equal values come in idWord order.
     struct Posting {
-        int record;
-        quint16 positions; // bit i: the value at fixed index i matched
+        quint64 hash;
+        qint32 record;
+        quint16 position; // fixed index 0..9
     };
     struct FileStamp {
         quint64 device = 0, inode = 0;
@@ -64,9 +68,11 @@ private:
     void loadHeadWords(Database& db);
     void loadSlotTable(Database& db, int index);
     void loadBypass(Database& db);
-    void sortPostings();
-    void indexValue(int record, int fixedIndex, const QString& value);
-    std::optional<SynonymMatch> first(const std::vector<Posting>* postings, quint16 required, quint16 searched) const;
+    void addValue(int record, int fixedIndex, const QString& raw);
+    void buildDirectory();
+
+    QStringView valueOf(const Record& r, int fixedIndex) const;
+    std::optional<SynonymMatch> first(const QString& word, quint16 required, quint16 searched) const;
     std::optional<SynonymMatch> firstWithNullMarker(quint16 required) const;
     SynonymMatch matchOf(const Record& r, quint16 joined) const;
     static FileStamp stampOf(const QString& path);
@@ -78,9 +84,11 @@ private:
     FileStamp m_stamp;
 
     std::vector<Record> m_records; // ascending idWord
-    QHash<QString, std::vector<Posting>> m_values; // folded value -> where it occurs
+    QString m_text; // every trimmed value, one after the other
+    std::vector<Posting> m_postings;
+    std::vector<quint32> m_directory; // first posting of each top-bits hash bucket
+    int m_directoryBits = 0;
     QSet<QString> m_bypass; // folded
-    QHash<QString, QString> m_pool; // shares equal texts while loading
 };
 
 // The index of SynonymDatabasePath(), loaded on first use with the synonym
