@@ -94,6 +94,7 @@ QString conversionMessage(const ConversionResult& result)
         return QStringLiteral("The database update was cancelled. Your database was left as it was; "
                               "Wordvane cannot use it until it is updated.");
     case ConversionOutcome::Failed:
+    case ConversionOutcome::Declined:
         break;
     }
     return QStringLiteral("Your database could not be updated:\r\n%1\r\n\r\n"
@@ -101,14 +102,33 @@ QString conversionMessage(const ConversionResult& result)
         .arg(result.error);
 }
 
-bool runLegacyConversion(Database& db)
+namespace {
+
+ConversionOutcome convertAndTell(Database& db)
 {
     const ConversionResult result = Normalize(db);
     const int icon = result.outcome == ConversionOutcome::Converted ? Mb::Information
                      : result.outcome == ConversionOutcome::Cancelled ? Mb::Exclamation
                                                                       : Mb::Critical;
     ShowPlainMessage(conversionMessage(result), Mb::OkOnly | icon, UpdaterTitle);
-    return result.outcome == ConversionOutcome::Converted;
+    return result.outcome;
+}
+
+} // namespace
+
+bool runLegacyConversion(Database& db)
+{
+    return convertAndTell(db) == ConversionOutcome::Converted;
+}
+
+ConversionOutcome askAndConvertLegacyDatabase(Database& db)
+{
+    const int answer = ShowMessage(QStringLiteral(
+                                       "Your database is outdated, you must update it now, otherwise Wordvane will "
+                                       "automatically close.\r\nThis process will take a few minutes, dependig on the speed "
+                                       "of your computer.\r\nWould you like to run the updating process now?."),
+                                   Mb::YesNo | Mb::Exclamation, UpdaterTitle);
+    return answer == Mb::Yes ? convertAndTell(db) : ConversionOutcome::Declined;
 }
 
 } // namespace wv

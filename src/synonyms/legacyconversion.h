@@ -10,7 +10,7 @@ namespace wv {
 
 class Database;
 
-enum class ConversionOutcome { Converted, Cancelled, Failed };
+enum class ConversionOutcome { Converted, Cancelled, Failed, Declined };
 
 struct ConversionResult {
     ConversionOutcome outcome = ConversionOutcome::Failed;
@@ -25,7 +25,12 @@ ConversionResult Normalize(Database& db);
 // The message for the user after a conversion.
 QString conversionMessage(const ConversionResult& result);
 
-// Launcher step: converts and tells the user the outcome; true when converted.
+// Converts and tells the user the outcome; true when converted.
 bool runLegacyConversion(Database& db);
+
+// The launcher's step for a database without relations: asks whether to
+// update it now (Yes/No, exclamation, "Wordvane database updater"); Yes runs
+// runLegacyConversion. Declined when the user said No.
+ConversionOutcome askAndConvertLegacyDatabase(Database& db);
 
 } // namespace wv

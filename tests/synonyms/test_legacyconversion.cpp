@@ -126,6 +126,26 @@ private slots:
         QCOMPARE(wvtest::fileHash(path), before);
     }
 
+    void theQuestionComesFirst()
+    {
+        wvtest::TempHome home;
+        const QString path = home.file("synonyms.mdb");
+        wvtest::createLegacyDatabase(path, synonymDatabasePassword(), legacyRows());
+        Database db(path, synonymDatabasePassword());
+        home.ui().setNextAnswer(Mb::No);
+        QCOMPARE(askAndConvertLegacyDatabase(db), ConversionOutcome::Declined);
+        QCOMPARE(home.ui().messages().size(), 1);
+        const MessageRequest& question = home.ui().messages().first();
+        QVERIFY(question.prompt.startsWith(QStringLiteral("Your database is outdated, you must update it now")));
+        QVERIFY(question.prompt.contains(QStringLiteral("\r\nWould you like to run the updating process now?.")));
+        QCOMPARE(question.buttons, Mb::YesNo | Mb::Exclamation);
+        QCOMPARE(question.title, QStringLiteral("Wordvane database updater"));
+        QCOMPARE(detectSynonymLayout(db), SynonymLayout::Legacy);
+        home.ui().setNextAnswer(Mb::Yes);
+        QCOMPARE(askAndConvertLegacyDatabase(db), ConversionOutcome::Converted);
+        QCOMPARE(home.ui().lastPrompt(), QStringLiteral("Your database has been updated."));
+    }
+
     void fileWithoutEitherLayoutIsUnknown()
     {
         wvtest::TempHome home;
