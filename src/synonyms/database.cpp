@@ -266,6 +266,11 @@ int Database::execute(const QString& sql, const QVariantList& params)
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
+    return readValue(sql, params);
+}
+
+QVariant Database::readValue(const QString& sql, const QVariantList& params) const
+{
     Statement st(*this, sql);
     st.bindAll(params);
     return st.step() ? st.value(0) : QVariant();
@@ -283,8 +288,7 @@ int Database::rowsAffected() const
 
 QStringList Database::tables() const
 {
-    auto* self = const_cast<Database*>(this);
-    Statement st(*self, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+    Statement st(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
     QStringList names;
     while (st.step())
         names << st.text(0);
@@ -293,8 +297,7 @@ QStringList Database::tables() const
 
 bool Database::tableExists(const QString& table) const
 {
-    auto* self = const_cast<Database*>(this);
-    return self->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+    return readValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                         {table}).toLongLong() > 0;
 }
 
@@ -302,8 +305,7 @@ bool Database::columnExists(const QString& table, const QString& column) const
 {
     if (!tableExists(table))
         return false;
-    auto* self = const_cast<Database*>(this);
-    Statement st(*self, QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table)));
+    Statement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table)));
     while (st.step()) {
         if (st.text(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0)
             return true;
@@ -313,11 +315,10 @@ bool Database::columnExists(const QString& table, const QString& column) const
 
 int Database::relationCount() const
 {
-    auto* self = const_cast<Database*>(this);
     int count = 0;
     for (const QString& table : tables()) {
         // One foreign key may span several rows (one per column); count ids.
-        Statement st(*self, QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quotedIdentifier(table)));
+        Statement st(*this, QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quotedIdentifier(table)));
         QSet<qint64> ids;
         while (st.step())
             ids.insert(st.integer(QStringLiteral("id")));
@@ -330,8 +331,7 @@ QVariant Database::property(const QString& name) const
 {
     if (!tableExists(QStringLiteral("db_properties")))
         return {};
-    auto* self = const_cast<Database*>(this);
-    return self->scalar(QStringLiteral("SELECT value FROM db_properties WHERE name = ?"), {name});
+    return readValue(QStringLiteral("SELECT value FROM db_properties WHERE name = ?"), {name});
 }
 
 void Database::setProperty(const QString& name, const QVariant& value)
@@ -340,15 +340,19 @@ void Database::setProperty(const QString& name, const QVariant& value)
     execute(QStringLiteral("INSERT OR REPLACE INTO db_properties (name, value) VALUES (?, ?)"), {name, value});
 }
 
+void Database::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
 qint64 Database::dataVersion() const
 {
-    auto* self = const_cast<Database*>(this);
-    return self->scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    return readValue(QStringLiteral("PRAGMA data_version")).toLongLong();
 }
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(Database& db, const QString& sql)
+Statement::Statement(const Database& db, const QString& sql)
     : m_db(db)
     , m_sql(sql)
 {

@@ -94,6 +94,10 @@ public:
     QVariant property(const QString& name) const;
     void setProperty(const QString& name, const QVariant& value);
 
+    // How long a statement waits for another connection's lock before it
+    // fails with DbErr::Locked (15 s unless changed).
+    void setBusyTimeout(int milliseconds);
+
     // Changes whenever another connection committed a change to the file.
     qint64 dataVersion() const;
 
@@ -101,6 +105,7 @@ public:
     void check(int code, const QString& context = QString()) const;
 
 private:
+    QVariant readValue(const QString& sql, const QVariantList& params = {}) const;
     void applyKey(const QString& password);
     void verifyReadable();
     void configure();
@@ -111,7 +116,7 @@ private:
 
 class Statement {
 public:
-    Statement(Database& db, const QString& sql);
+    Statement(const Database& db, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -147,7 +152,7 @@ public:
 private:
     int requireColumn(const QString& name) const;
 
-    Database& m_db;
+    const Database& m_db;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
 };

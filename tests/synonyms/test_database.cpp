@@ -239,6 +239,31 @@ private slots:
         QCOMPARE(b.scalar(QStringLiteral("SELECT name FROM items WHERE id = 20")).toString(), QStringLiteral("x"));
     }
 
+    // A writer waits for another connection's lock; when the wait is over it
+    // fails with a clear "in use" error, and works once the lock is gone.
+    void lockedDatabase()
+    {
+        wvtest::TempHome home;
+        const QString path = makeDatabase(home);
+        Database a(path, Password);
+        Database b(path, Password);
+        b.setBusyTimeout(50);
+        {
+            Transaction tx(a);
+            a.execute(QStringLiteral("INSERT INTO items (id, name) VALUES (30, 'a')"));
+            try {
+                b.execute(QStringLiteral("INSERT INTO items (id, name) VALUES (31, 'b')"));
+                QFAIL("wrote through another connection's lock");
+            } catch (const DbError& e) {
+                QCOMPARE(e.number(), DbErr::Locked);
+                QVERIFY(e.message().contains(QStringLiteral("in use")));
+            }
+            tx.commit();
+        }
+        QCOMPARE(b.execute(QStringLiteral("INSERT INTO items (id, name) VALUES (31, 'b')")), 1);
+        QCOMPARE(a.scalar(QStringLiteral("SELECT count(*) FROM items")).toInt(), 6);
+    }
+
     void propertiesAndRelations()
     {
         wvtest::TempHome home;
