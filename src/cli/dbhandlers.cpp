@@ -165,10 +165,10 @@ void printMatch(const DbRequest& r, const QString& word, int grade, bool extra, 
             for (int g = 0; g < 3; ++g) {
                 if (!joined.contains(3 * g + 1))
                     continue;
-                QJsonArray slots_;
+                QJsonArray values;
                 for (int s = 0; s < 3; ++s)
-                    slots_.append(jsonSlot(m->entry.synonyms[size_t(3 * g + s)]));
-                synonyms.insert(GradeNames[g], slots_);
+                    values.append(jsonSlot(m->entry.synonyms[size_t(3 * g + s)]));
+                synonyms.insert(GradeNames[g], values);
             }
             o.insert(QStringLiteral("synonyms"), synonyms);
         }

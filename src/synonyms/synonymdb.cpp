@@ -27,12 +27,12 @@ int chainParent(int index)
 
 QList<int> slotIndexesOf(const QList<int>& indexes)
 {
-    QList<int> slots_;
+    QList<int> result;
     for (int i : indexes) {
         if (i != 0)
-            slots_ << i;
+            result << i;
     }
-    return slots_;
+    return result;
 }
 
 QString commaJoinStatement(const QList<int>& slotIndexes)
