@@ -12,29 +12,36 @@ bool breaksAfter(char16_t c, bool html, bool punctuation)
 
 // One pass: blanks, CR and LF separate tokens; a breaking character ends the
 // token it closes. Equivalent to inserting blanks, collapsing and splitting.
-QStringList tokenize(QStringView text, bool html, bool punctuation)
+template <typename OnToken>
+void forEachToken(QStringView text, bool html, bool punctuation, OnToken onToken)
 {
-    QStringList tokens;
-    tokens.reserve(text.size() / 6 + 1);
     qsizetype start = -1;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c == u' ' || c == u'\r' || c == u'\n') {
             if (start >= 0)
-                tokens.append(text.sliced(start, i - start).toString());
+                onToken(start, i - start);
             start = -1;
             continue;
         }
         if (start < 0)
             start = i;
         if (breaksAfter(c, html, punctuation)) {
-            tokens.append(text.sliced(start, i + 1 - start).toString());
+            onToken(start, i + 1 - start);
             start = -1;
         }
     }
     if (start >= 0)
-        tokens.append(text.sliced(start).toString());
+        onToken(start, n - start);
+}
+
+QStringList tokenize(QStringView text, bool html, bool punctuation)
+{
+    QStringList tokens;
+    tokens.reserve(text.size() / 6 + 1);
+    forEachToken(text, html, punctuation,
+                 [&](qsizetype start, qsizetype length) { tokens.append(text.sliced(start, length).toString()); });
     return tokens;
 }
 
@@ -78,6 +85,14 @@ bool isCleaningChar(char16_t c)
 QStringList TokenizeDocument(QStringView text, bool html)
 {
     return tokenize(text, html, false);
+}
+
+std::vector<TokenSpan> DocumentTokenSpans(QStringView text, bool html)
+{
+    std::vector<TokenSpan> spans;
+    spans.reserve(size_t(text.size() / 6 + 1));
+    forEachToken(text, html, false, [&](qsizetype start, qsizetype length) { spans.push_back({start, length}); });
+    return spans;
 }
 
 QStringList TokenizeStepByStep(QStringView text, bool html)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <vector>
 
 namespace wv {
 
@@ -21,6 +22,16 @@ inline constexpr QChar WordPlaceholder = u'\u00A6';
 // mode a token also ends after every "<" and ">", so tags stand apart.
 // Tokens keep their punctuation. An empty or all-blank text gives no tokens.
 QStringList TokenizeDocument(QStringView text, bool html);
+
+// Where each token of TokenizeDocument lies in the text: the n-th token is
+// text.sliced(offset, length) of the n-th span.
+struct TokenSpan {
+    qsizetype offset = 0;
+    qsizetype length = 0;
+    qsizetype end() const { return offset + length; }
+    bool operator==(const TokenSpan&) const = default;
+};
+std::vector<TokenSpan> DocumentTokenSpans(QStringView text, bool html);
 
 // The token list of the step-by-step walk: as TokenizeDocument, and a token
 // also ends after every "," ";" and ".".

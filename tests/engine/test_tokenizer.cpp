@@ -122,6 +122,23 @@ private Q_SLOTS:
         }
     }
 
+    void tokenSpansPointAtTheTokens()
+    {
+        QRandomGenerator rng(77);
+        for (int round = 0; round < 200; ++round) {
+            const QString text = randomText(rng, rng.bounded(0, 120));
+            for (bool html : {false, true}) {
+                const QStringList tokens = wv::TokenizeDocument(text, html);
+                const std::vector<wv::TokenSpan> spans = wv::DocumentTokenSpans(text, html);
+                QCOMPARE(qsizetype(spans.size()), tokens.size());
+                for (size_t i = 0; i < spans.size(); ++i)
+                    QCOMPARE(text.sliced(spans[i].offset, spans[i].length), tokens[qsizetype(i)]);
+            }
+        }
+        const std::vector<wv::TokenSpan> spans = wv::DocumentTokenSpans(u" ice\r\ncream, ", false);
+        QCOMPARE(spans, (std::vector<wv::TokenSpan>{{1, 3}, {6, 6}}));
+    }
+
     void normalizeForLookup_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,0 +1,355 @@
+#include "engine/autorun.h"
+
+#include "engine/articles.h"
+#include "engine/markup.h"
+#include "engine/tokenizer.h"
+#include "engine/wordforms.h"
+#include "shell/progress.h"
+#include "synonyms/synonymindex.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+
+namespace wv {
+
+namespace {
+
+constexpr qsizetype ProgressEvery = 512;
+
+// Token count of the plain text, stopping at three.
+int countWords(QStringView text)
+{
+    int words = 0;
+    bool inWord = false;
+    for (QChar c : text) {
+        const bool blank = c == u' ' || c == u'\r' || c == u'\n';
+        if (!blank && !inWord && ++words >= 3)
+            return words;
+        inWord = !blank;
+    }
+    return words;
+}
+
+QStringList usableValues(const SynonymEntry& entry, const QList<int>& tables, qsizetype from, qsizetype to,
+                         const QString& word)
+{
+    QStringList values;
+    for (qsizetype k = from; k <= to && k < tables.size(); ++k) {
+        const QString value = fromStoredText(entry.value(tables[k]).trimmed());
+        if (isUsableSynonym(value, word))
+            values.append(value);
+    }
+    return values;
+}
+
+// One run over one text. The document changes only behind the point the walk
+// has reached, so the text after the run is built as it goes: m_out holds it
+// up to the last synonym, the source from m_copied on is still untouched.
+class AutomaticRun {
+public:
+    AutomaticRun(const QString& text, const AutoRunOptions& options, const SynonymIndex& index,
+                 const AutoRunProgress& progress)
+        : m_text(text)
+        , m_options(options)
+        , m_index(index)
+        , m_progress(progress)
+        , m_tables(gradeTableIndexes(options.grade))
+        , m_seed(options.seed.value_or(clockSeed()))
+        , m_random(m_seed)
+    {
+    }
+
+    AutoRunResult run()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<TokenSpan> spans = DocumentTokenSpans(m_text, m_options.html);
+        m_spans = &spans;
+        m_result.totalWords = int(spans.size());
+        m_result.seed = m_seed;
+        if (m_options.html)
+            m_markup = MarkupIndex(m_text);
+        m_out.reserve(m_text.size() + m_text.size() / 8);
+        if (!spans.empty() && !m_tables.isEmpty())
+            Reemp(qsizetype(spans.size()) - 1);
+        m_out.append(QStringView(m_text).sliced(m_copied));
+        m_result.text = std::move(m_out);
+        m_result.trail = ReplacementTrail(m_text, std::move(spans));
+        for (const auto& [index, synonymStart] : m_trailStarts)
+            m_result.trail.recordReplacement(index, synonymStart.first, synonymStart.second);
+        m_result.elapsedMs = timer.elapsed();
+        return std::move(m_result);
+    }
+
+private:
+    const TokenSpan& span(qsizetype i) const { return (*m_spans)[size_t(i)]; }
+    QStringView token(qsizetype i) const { return QStringView(m_text).sliced(span(i).offset, span(i).length); }
+
+    void Reemp(qsizetype lastIndex)
+    {
+        const qsizetype pairWindow = WordPairWindow(m_options.wordPairs);
+        for (qsizetype i = 0; i <= lastIndex; ++i) {
+            if (i % ProgressEvery == 0 && m_progress && !m_progress(i, lastIndex + 1)) {
+                m_result.cancelled = true;
+                return;
+            }
+            qsizetype L = std::min(pairWindow - 1, lastIndex - i);
+            for (; L >= 0; --L) { // longest span first
+                if (trySpan(i, L))
+                    break;
+            }
+            if (L > 0)
+                i += L; // the tokens of a found span are not looked up again
+            else if (L < 0)
+                m_searchCursor = std::max(m_searchCursor, span(i).end());
+        }
+        if (m_progress)
+            m_progress(lastIndex + 1, lastIndex + 1);
+    }
+
+    // Tokens i to i + L as one span; true when it was found (and located).
+    bool trySpan(qsizetype i, qsizetype L)
+    {
+        QString raw = token(i).trimmed().toString();
+        for (qsizetype k = 1; k <= L; ++k) {
+            raw += u' ';
+            raw += token(i + k).trimmed();
+        }
+        const QString w = NormalizeForLookup(raw).trimmed();
+        if (w.isEmpty() || w == u"\n")
+            return false;
+        std::optional<SynonymMatch> match = m_options.extraStrong ? m_index.lookupReverse(w, m_options.grade)
+                                                                  : m_index.lookupGrade(w, m_options.grade);
+        if (!match)
+            return false;
+        const QString word = RestoreApostrophes(w);
+        const qsizetype occurrence = locate(word, i, L);
+        if (occurrence < 0)
+            return false; // the span's text is not in the document as one piece: try shorter spans
+        ++m_windowCount;
+        m_searchCursor = occurrence;
+        chooseAndReplace(i, word, match->entry, occurrence);
+        return true;
+    }
+
+    // The search is anchored to the span's own tokens: an occurrence further
+    // on would make the walk skip everything in between. Case-sensitive, no
+    // word boundaries; -1 when the span's text does not hold the word.
+    qsizetype locate(const QString& word, qsizetype i, qsizetype L) const
+    {
+        const qsizetype from = std::max(m_searchCursor, span(i).offset);
+        const qsizetype end = span(i + L).end();
+        if (from >= end)
+            return -1;
+        const qsizetype at = QStringView(m_text).sliced(from, end - from).indexOf(word);
+        return at < 0 ? -1 : from + at;
+    }
+
+    void chooseAndReplace(qsizetype i, const QString& word, const SynonymEntry& entry, qsizetype occurrence)
+    {
+        const qsizetype after = occurrence + word.size();
+        const int r = int(2 * m_random.next());
+        if (m_index.IsBypassed(word)) {
+            m_searchCursor = after;
+            return;
+        }
+        QString synonym = r < m_tables.size() ? fromStoredText(entry.value(m_tables[r]).trimmed()) : QString();
+        if (!isUsableSynonym(synonym, word))
+            synonym = asigna_word(entry, m_options.grade, word, m_random);
+        if (synonym.isEmpty()) {
+            m_searchCursor = after;
+            return;
+        }
+        synonym = synonym.trimmed();
+        const bool markup = m_options.html && isMarkup(occurrence);
+        synonym = ApplyInitialCapital(word, StripWordClassTag(synonym));
+        if (m_options.pattern.skips(m_windowCount)) {
+            if (!markup && m_options.pattern.windowComplete(m_windowCount))
+                m_windowCount = 0;
+            m_searchCursor = after;
+            return;
+        }
+        m_searchCursor = after;
+        if (markup)
+            return;
+        const qsizetype start = replace(occurrence, word.size(), synonym);
+        m_trailStarts.emplace_back(i, std::make_pair(start, synonym));
+        m_result.replacements.append({word, synonym, start});
+        ++m_result.replacedWords;
+    }
+
+    // Offset in the current document of a source offset not yet passed.
+    qsizetype currentOffset(qsizetype sourceOffset) const { return m_out.size() + sourceOffset - m_copied; }
+
+    bool isMarkup(qsizetype occurrence) const
+    {
+        if (!m_markupChanged)
+            return m_markup.isMarkup(occurrence);
+        // A synonym holding "<" or ">" went in: ask the text as it now is.
+        const QString current = m_out + m_text.sliced(m_copied);
+        return IsMarkupAt(current, currentOffset(occurrence));
+    }
+
+    // Puts the synonym in place of source[occurrence, +length) and corrects
+    // the article before it; returns where the synonym begins afterwards.
+    qsizetype replace(qsizetype occurrence, qsizetype length, const QString& synonym)
+    {
+        m_out.append(QStringView(m_text).sliced(m_copied, occurrence - m_copied));
+        qsizetype start = m_out.size();
+        m_out.append(synonym);
+        // Between the previous synonym and this one the text is the source's.
+        const qsizetype gapStart = m_previousEnd;
+        const qsizetype gapSource = m_previousSourceEnd;
+        if (const std::optional<DocumentEdit> article = IndefiniteArticle(m_out, start)) {
+            const qsizetype at = article->offset;
+            const qsizetype articleEnd = at + article->length;
+            bool applied = true;
+            if (at >= gapStart) {
+                m_result.edits.append({int(at - gapStart + gapSource), article->length, article->text, std::nullopt});
+            } else if (at >= m_previousStart && articleEnd <= m_previousEnd) {
+                // The article is (the end of) the previous synonym.
+                m_result.edits.last().text.replace(at - m_previousStart, article->length, article->text);
+            } else {
+                applied = false; // straddles the previous synonym: cannot be one edit
+            }
+            if (applied) {
+                m_out.replace(at, article->length, article->text);
+                start += article->text.size() - article->length;
+            }
+        }
+        m_result.edits.append({int(occurrence), int(length), synonym, true});
+        m_copied = occurrence + length;
+        m_previousStart = start;
+        m_previousEnd = start + synonym.size();
+        m_previousSourceEnd = m_copied;
+        if (m_options.html && MarkupIndex::canChangeMarkup(synonym))
+            m_markupChanged = true;
+        return start;
+    }
+
+    const QString& m_text;
+    const AutoRunOptions& m_options;
+    const SynonymIndex& m_index;
+    const AutoRunProgress& m_progress;
+    const QList<int> m_tables; // GradeTableList as fixed indexes
+    const quint64 m_seed;
+    RunRandom m_random;
+
+    const std::vector<TokenSpan>* m_spans = nullptr;
+    MarkupIndex m_markup;
+    bool m_markupChanged = false;
+    int m_windowCount = 0;
+    // SearchCursor: 0-based source offset from which the next span is searched.
+    qsizetype m_searchCursor = 0;
+
+    QString m_out;
+    qsizetype m_copied = 0; // source text before this is in m_out
+    qsizetype m_previousStart = 0; // last synonym in m_out
+    qsizetype m_previousEnd = 0;
+    qsizetype m_previousSourceEnd = 0; // where the text it replaced ended in the source
+    std::vector<std::pair<qsizetype, std::pair<qsizetype, QString>>> m_trailStarts;
+    AutoRunResult m_result;
+};
+
+} // namespace
+
+QString wordPairStatusText(bool wordPairDetection)
+{
+    return wordPairDetection ? QStringLiteral("Words pair detection enabled")
+                             : QStringLiteral("Words pair detection disabled");
+}
+
+int AutoRunResult::replacedPercentage() const
+{
+    return totalWords > 0 ? int(qint64(replacedWords) * 100 / totalWords) : 0;
+}
+
+QString AutoRunResult::timeText() const
+{
+    QString text = QStringLiteral("Time of replace: ");
+    if (minutes() >= 1)
+        text += QString::number(minutes()) + QStringLiteral(" minutes, ");
+    return text + QString::number(seconds()) + QStringLiteral(" seconds");
+}
+
+bool EnoughWordsForRun(QStringView text)
+{
+    return countWords(text) >= 3;
+}
+
+QString notEnoughWordsMessage()
+{
+    return QStringLiteral("You must enter at least 3 words.");
+}
+
+QString noWordsReplacedMessage()
+{
+    return QStringLiteral("No words to replace were found.");
+}
+
+QString noWordsReplacedTitle()
+{
+    return QStringLiteral("Wordvane 2.5");
+}
+
+AutoRunResult RunAutomatic(const QString& text, const AutoRunOptions& options, const SynonymIndex& index,
+                           const AutoRunProgress& progress)
+{
+    return AutomaticRun(text, options, index, progress).run();
+}
+
+AutoRunResult RunAutomaticWithProgress(const QString& text, const AutoRunOptions& options, const SynonymIndex& index)
+{
+    setContinueFlag(true);
+    std::unique_ptr<Progress> progress = openProgress(ProgressStyle::Bar);
+    AutoRunResult result = RunAutomatic(text, options, index, [&](qint64 done, qint64 total) {
+        return progress->update(done, std::max<qint64>(total, 1)) && continueFlag();
+    });
+    progress->close();
+    return result;
+}
+
+double RunRandom::next()
+{
+    return double(m_engine() >> 11) * 0x1.0p-53;
+}
+
+quint64 clockSeed()
+{
+    return quint64(std::chrono::system_clock::now().time_since_epoch().count())
+        ^ quint64(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+bool isUsableSynonym(const QString& value, const QString& word)
+{
+    const QString v = value.trimmed();
+    return !v.isEmpty() && !isNullMarker(v) && v.toUpper() != word.trimmed().toUpper();
+}
+
+QString Random_word(const QStringList& candidates, double u)
+{
+    if (candidates.isEmpty())
+        return {};
+    const qsizetype last = candidates.size() - 1;
+    const qsizetype index = std::clamp<qsizetype>(qsizetype(roundHalfEven(u * double(last))), 0, last);
+    return candidates.at(index);
+}
+
+QString asigna_word(const SynonymEntry& entry, int grade, const QString& word, RunRandom& random)
+{
+    const QList<int> tables = gradeTableIndexes(grade);
+    QStringList candidates = usableValues(entry, tables, 0, 3, word);
+    if (candidates.isEmpty()) {
+        if (grade == 80) {
+            candidates = usableValues(entry, tables, 3, 6, word);
+        } else if (grade == 60) {
+            candidates = usableValues(entry, tables, 3, 5, word);
+            if (candidates.isEmpty())
+                candidates = usableValues(entry, tables, 6, 9, word);
+        }
+    }
+    return candidates.isEmpty() ? QString() : Random_word(candidates, random.next());
+}
+
+} // namespace wv

@@ -1,0 +1,61 @@
+#pragma once
+// The record of the last synonymizing run, one entry per token (automatic
+// run) or phrase (step by step). An entry starts as the token; the entry of a
+// replaced one becomes start & "!" & entry & Chr(1) & replacement, start being
+// the 0-based offset in the document's plain text (CR LF counting two) at
+// which the replacement begins. Change highlighting reads it back.
+
+#include "engine/tokenizer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace wv {
+
+class ReplacementTrail {
+public:
+    static constexpr QChar Separator = QChar(1);
+
+    ReplacementTrail() = default;
+    explicit ReplacementTrail(QStringList entries);
+    // The tokens of a text without copying them: entry i is the text of span i.
+    ReplacementTrail(QString text, std::vector<TokenSpan> spans);
+
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
+    QString entry(qsizetype index) const;
+    QStringList entries() const;
+
+    // Entry index becomes start & "!" & entry & Chr(1) & replacement.
+    void recordReplacement(qsizetype index, qsizetype start, const QString& replacement);
+
+    static QString formatEntry(qsizetype start, const QString& entry, const QString& replacement);
+
+    // A replaced entry as change highlighting reads it: n before the first
+    // "!", the replaced text between that "!" and the first Chr(1), the
+    // replacement after it.
+    struct Replacement {
+        qsizetype start = 0;
+        QString replaced;
+        QString replacement;
+        bool operator==(const Replacement&) const = default;
+    };
+    // Nothing for an entry without Chr(1) (not replaced) or without "!".
+    static std::optional<Replacement> parseEntry(const QString& entry);
+
+    // The replaced entries in index order, with their index.
+    QList<std::pair<qsizetype, Replacement>> replacements() const;
+
+private:
+    QStringList m_list; // entries given as a list
+    QString m_text; // or tokens as spans of a text
+    std::vector<TokenSpan> m_spans;
+    bool m_fromSpans = false;
+    std::map<qsizetype, QString> m_changed; // entries rewritten since
+};
+
+} // namespace wv

@@ -1,0 +1,392 @@
+// The automatic run on a small synonym database made here: patterns,
+// grades, bypass, "<Null>" fallbacks, word pairs, markup, articles and the
+// replacement trail.
+
+#include "common/testhome.h"
+#include "engine/autorun.h"
+#include "synonyms/bypasslist.h"
+#include "synonyms/database.h"
+#include "synonyms/synonymindex.h"
+
+#include <QtTest>
+
+using namespace wv;
+
+namespace {
+
+const QString Password = QStringLiteral("fixture");
+
+// Head word, then the 100 %, 80 % and 60 % slots; "" is an empty slot.
+SynonymEntry entry(const QString& head, const QStringList& values)
+{
+    SynonymEntry e;
+    e.head = head;
+    for (int i = 0; i < SlotCount && i < values.size(); ++i)
+        e.synonyms[size_t(i)] = values[i];
+    return e;
+}
+
+std::vector<SynonymEntry> fixtureEntries()
+{
+    return {
+        entry("house", {"home"}),
+        entry("apple", {"pear"}),
+        entry("pear", {"apple"}),
+        entry("big", {"large"}),
+        entry("ice cream", {"gelato"}),
+        entry("ice", {"frost"}),
+        entry("cream", {"lotion"}),
+        entry("keep", {"retain"}),
+        entry("nothing", {}),
+        entry("lone", {"", "", "single"}),
+        entry("rapid", {"quick", "fast", "swift"}),
+        entry("quick", {"ad  speedy"}),
+        entry("don't", {"do not"}),
+        entry("uno", {"a"}),
+        entry("sixty", {"", "", "", "", "", "", "approx"}),
+        entry("eighty", {"", "broad", "", "", "", ""}),
+        entry("middling", {"", "", "", "", "mid", "", "", "", ""}),
+        entry("topmost", {"top", "", "", "", "", "", "", "", ""}),
+        entry("dwelling", {"residence"}),
+        entry("lt", {"x<y"}),
+    };
+}
+
+// One run's options in the table's compact form.
+struct Opts {
+    int grade = 100;
+    QString pattern = QStringLiteral("all");
+    bool extraStrong = false;
+    bool wordPairs = true;
+    bool html = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opts)
+
+class TestAutoRun : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<wvtest::TempHome> m_home;
+    SynonymIndex m_index;
+
+    AutoRunResult run(const QString& text, const Opts& o = {}, quint64 seed = 7)
+    {
+        AutoRunOptions options;
+        options.grade = o.grade;
+        options.pattern = o.pattern == u"empty boxes" ? *customPattern({}, {}) : *parsePattern(o.pattern);
+        options.extraStrong = o.extraStrong;
+        options.wordPairs = o.wordPairs;
+        options.html = o.html;
+        options.seed = seed;
+        return RunAutomatic(text, options, m_index);
+    }
+
+    // Every run: the edits give the text, the trail and report offsets point
+    // at the synonyms.
+    void checkConsistent(const QString& text, const AutoRunResult& r)
+    {
+        QCOMPARE(applyEdits(text, r.edits), r.text);
+        QList<DocumentEdit> sorted = r.edits;
+        QVERIFY(sortEdits(sorted, int(text.size())));
+        QCOMPARE(sorted, r.edits);
+        QCOMPARE(r.replacements.size(), r.replacedWords);
+        const auto trail = r.trail.replacements();
+        QCOMPARE(trail.size(), r.replacements.size());
+        for (qsizetype k = 0; k < trail.size(); ++k) {
+            const ReplacedWord& w = r.replacements[k];
+            QCOMPARE(r.text.mid(w.offset, w.synonym.size()), w.synonym);
+            QCOMPARE(trail[k].second.start, w.offset);
+            QCOMPARE(trail[k].second.replacement, w.synonym);
+        }
+        QCOMPARE(r.trail.size(), qsizetype(r.totalWords));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<wvtest::TempHome>();
+        const QString path = m_home->file(QStringLiteral("fixture.mdb"));
+        createSynonymDatabase(path, Password);
+        {
+            Database db(path, Password);
+            QCOMPARE(addSynonymEntries(db, fixtureEntries()), int(fixtureEntries().size()));
+            QCOMPARE(addBypassWord(db, QStringLiteral("keep")), BypassEdit::Done);
+        }
+        m_index.load(path, Password);
+    }
+
+    void cases_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Opts>("opts");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("replaced");
+
+        const QString bigs = QStringLiteral("big big big big big big big big big big");
+        QTest::newRow("everything, last word too") << bigs << Opts{} << QString("large large large large large large large large large large") << 10;
+        QTest::newRow("1 of 2") << bigs << Opts{100, "1/2"} << QString("large big large big large big large big large big") << 5;
+        QTest::newRow("3 of 7") << bigs << Opts{100, "3/7"} << QString("large large large big big big big large large large") << 6;
+        QTest::newRow("2 of 5") << bigs << Opts{100, "2/5"} << QString("large large big big big large large big big big") << 4;
+        QTest::newRow("1 of 10") << bigs << Opts{100, "1/10"} << QString("large big big big big big big big big big") << 1;
+        QTest::newRow("custom, empty boxes") << bigs << Opts{100, "empty boxes"} << bigs << 0;
+        QTest::newRow("bypassed word counts") << "keep big big big" << Opts{100, "1/2"} << QString("keep big large big") << 1;
+        QTest::newRow("all <Null> counts") << "nothing big big big" << Opts{100, "1/2"} << QString("nothing big large big") << 1;
+        QTest::newRow("unknown words do not count") << "dog big cat big" << Opts{100, "1/2"} << QString("dog large cat big") << 1;
+        QTest::newRow("<Null> first choice falls back") << "a lone wolf" << Opts{} << QString("a single wolf") << 1;
+        QTest::newRow("all <Null> unchanged") << "nothing at all" << Opts{} << QString("nothing at all") << 0;
+        QTest::newRow("House to Home") << "House of cards" << Opts{} << QString("Home of cards") << 1;
+        QTest::newRow("punctuation kept") << "(house), big." << Opts{} << QString("(home), large.") << 2;
+        QTest::newRow("word pair as one span") << "ice cream now" << Opts{} << QString("gelato now") << 1;
+        QTest::newRow("word pairs off") << "ice cream now" << Opts{100, "all", false, false} << QString("frost lotion now") << 2;
+        QTest::newRow("pair across a comma") << "ice, cream now" << Opts{} << QString("frost, lotion now") << 2;
+        QTest::newRow("pair across a line") << "ice\r\ncream now" << Opts{} << QString("frost\r\nlotion now") << 2;
+        QTest::newRow("an apple to a pear") << "I ate an apple today" << Opts{} << QString("I ate a pear today") << 1;
+        QTest::newRow("a pear to an apple") << "a pear, An pear" << Opts{} << QString("an apple, An apple") << 2;
+        QTest::newRow("article is a synonym") << "uno pear here" << Opts{} << QString("an apple here") << 2;
+        QTest::newRow("word-class tag removed") << "so quick then" << Opts{} << QString("so speedy then") << 1;
+        QTest::newRow("apostrophe") << "I don't know" << Opts{} << QString("I do not know") << 1;
+        QTest::newRow("case-sensitive search") << "BIG big Big" << Opts{} << QString("Large large Large") << 3;
+        QTest::newRow("grade 60 own slot") << "sixty is here" << Opts{60} << QString("approx is here") << 1;
+        QTest::newRow("grade 100 misses 60 slot") << "sixty is here" << Opts{100} << QString("sixty is here") << 0;
+        QTest::newRow("grade 80 widens to 100") << "eighty is here" << Opts{80} << QString("broad is here") << 1;
+        QTest::newRow("grade 60 widens to 80") << "middling is here" << Opts{60} << QString("mid is here") << 1;
+        QTest::newRow("grade 60 widens to 100") << "topmost is here" << Opts{60} << QString("top is here") << 1;
+        QTest::newRow("grade 100 does not widen") << "middling is here" << Opts{100} << QString("middling is here") << 0;
+        QTest::newRow("extra strong finds a synonym") << "my residence is" << Opts{100, "all", true}
+                                                     << QString("my dwelling is") << 1;
+        QTest::newRow("extra strong off") << "my residence is" << Opts{} << QString("my residence is") << 0;
+        QTest::newRow("html: markup untouched")
+            << "<html><head><title>big</title></head><body class=\"x big\"><p>big house</p>"
+               "<script>var big;</script><style>p { big: 1 }</style><b>big</b></body></html>"
+            << Opts{100, "all", false, true, true}
+            << QString("<html><head><title>big</title></head><body class=\"x big\"><p>large home</p>"
+                       "<script>var big;</script><style>p { big: 1 }</style><b>large</b></body></html>")
+            << 3;
+        QTest::newRow("html off: tags are text") << "<b>big</b> big house" << Opts{}
+                                                 << QString("<b>big</b> large home") << 2;
+        QTest::newRow("html: an inserted < makes later text markup")
+            << "<p>lt big</p>" << Opts{100, "all", false, true, true} << QString("<p>x<y big</p>") << 1;
+        QTest::newRow("invalid grade") << "big big big" << Opts{50} << QString("big big big") << 0;
+    }
+
+    void cases()
+    {
+        QFETCH(QString, text);
+        QFETCH(Opts, opts);
+        QFETCH(QString, expected);
+        QFETCH(int, replaced);
+        const AutoRunResult r = run(text, opts);
+        QCOMPARE(r.text, expected);
+        QCOMPARE(r.replacedWords, replaced);
+        checkConsistent(text, r);
+    }
+
+    void trailAndEditsOfAnApple()
+    {
+        const QString text = QStringLiteral("I ate an apple today");
+        const AutoRunResult r = run(text);
+        QCOMPARE(r.totalWords, 5);
+        QCOMPARE(r.trail.entries(),
+                 (QStringList{"I", "ate", "an", QStringLiteral("8!apple") + QChar(1) + QStringLiteral("pear"), "today"}));
+        QCOMPARE(r.edits, (QList<DocumentEdit>{{6, 2, "a", std::nullopt}, {9, 5, "pear", true}}));
+        QCOMPARE(r.replacements, (QList<ReplacedWord>{{"apple", "pear", 8}}));
+        QCOMPARE(r.replacedPercentage(), 20);
+    }
+
+    void trailOffsetsCountLineBreaksAsTwo()
+    {
+        const QString text = QStringLiteral("one\r\nbig\r\n\r\nhouse");
+        const AutoRunResult r = run(text);
+        QCOMPARE(r.text, QStringLiteral("one\r\nlarge\r\n\r\nhome"));
+        QCOMPARE(r.trail.entry(1), QStringLiteral("5!big") + QChar(1) + QStringLiteral("large"));
+        QCOMPARE(r.trail.entry(2), QStringLiteral("14!house") + QChar(1) + QStringLiteral("home"));
+        QCOMPARE(r.trail.entry(0), QStringLiteral("one"));
+    }
+
+    void pairTrailEntryHoldsTheFirstToken()
+    {
+        const AutoRunResult r = run(QStringLiteral("some ice cream"));
+        QCOMPARE(r.trail.entries(),
+                 (QStringList{"some", QStringLiteral("5!ice") + QChar(1) + QStringLiteral("gelato"), "cream"}));
+        QCOMPARE(r.replacements, (QList<ReplacedWord>{{"ice cream", "gelato", 5}}));
+    }
+
+    // A span whose text is not at its own place (here "ice, cream") once made
+    // the search jump to a later "ice cream" and skip everything before it.
+    void unlocatedSpanDoesNotSkipTheDocument()
+    {
+        const QString text = QStringLiteral("ice, cream big house big house. Then ice cream.");
+        const AutoRunResult r = run(text);
+        QCOMPARE(r.text, QStringLiteral("frost, lotion large home large home. Then gelato."));
+        QCOMPARE(r.replacedWords, 7);
+        checkConsistent(text, r);
+    }
+
+    // Reseeding from the clock before every choice gave a fast run the same
+    // slot each time; one generator per run spreads the choices.
+    void choicesVaryWithinOneRun()
+    {
+        QStringList words;
+        for (int i = 0; i < 60; ++i)
+            words << QStringLiteral("rapid");
+        const AutoRunResult r = run(words.join(u' '), Opts{}, 12345);
+        QSet<QString> chosen;
+        for (const ReplacedWord& w : r.replacements)
+            chosen.insert(w.synonym);
+        QCOMPARE(r.replacedWords, 60);
+        // The first choice is slot 1 or 2 of the grade, each half of the time.
+        QCOMPARE(chosen, (QSet<QString>{"quick", "fast"}));
+        QCOMPARE(r.seed, quint64(12345));
+    }
+
+    void sameSeedSameResult()
+    {
+        const QString text = QStringLiteral("rapid big rapid house rapid rapid rapid rapid rapid rapid");
+        const AutoRunResult a = run(text, Opts{}, 99);
+        const AutoRunResult b = run(text, Opts{}, 99);
+        QCOMPARE(a.text, b.text);
+        QCOMPARE(a.trail.entries(), b.trail.entries());
+        bool differs = false;
+        for (quint64 seed = 1; seed < 20 && !differs; ++seed)
+            differs = run(text, Opts{}, seed).text != a.text;
+        QVERIFY(differs);
+    }
+
+    void randomWordChoice_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("u");
+        QTest::addColumn<int>("index");
+        QTest::newRow("one") << 1 << 0.99 << 0;
+        QTest::newRow("two, low") << 2 << 0.3 << 0;
+        QTest::newRow("two, half to even") << 2 << 0.5 << 0;
+        QTest::newRow("two, high") << 2 << 0.51 << 1;
+        QTest::newRow("three, first quarter") << 3 << 0.2 << 0;
+        QTest::newRow("three, 0.25 to even") << 3 << 0.25 << 0;
+        QTest::newRow("three, middle") << 3 << 0.5 << 1;
+        QTest::newRow("three, 0.75 to even") << 3 << 0.75 << 2;
+        QTest::newRow("three, last") << 3 << 0.9 << 2;
+        QTest::newRow("four, 1.5 to even") << 4 << 0.5 << 2;
+    }
+
+    void randomWordChoice()
+    {
+        QFETCH(int, count);
+        QFETCH(double, u);
+        QFETCH(int, index);
+        QStringList candidates;
+        for (int i = 0; i < count; ++i)
+            candidates << QString::number(i);
+        QCOMPARE(Random_word(candidates, u), QString::number(index));
+        QCOMPARE(Random_word({}, u), QString());
+    }
+
+    void usableSynonyms()
+    {
+        QVERIFY(isUsableSynonym("home", "house"));
+        QVERIFY(!isUsableSynonym(" <null> ", "house"));
+        QVERIFY(!isUsableSynonym("<Null>", "house"));
+        QVERIFY(!isUsableSynonym("", "house"));
+        QVERIFY(!isUsableSynonym("HOUSE", "house"));
+    }
+
+    void asignaWordWidensByGrade()
+    {
+        RunRandom random(1);
+        SynonymEntry e = entry("word", {"", "", "", "", "", "", "", "", ""});
+        QCOMPARE(asigna_word(e, 100, "word", random), QString());
+        e = entry("word", {"", "", "", "", "", "", "", "", ""});
+        e.head = QStringLiteral("other");
+        QCOMPARE(asigna_word(e, 100, "word", random), QStringLiteral("other")); // the head word, from a reverse lookup
+        e = entry("word", {"", "", QStringLiteral(u"o\u00B4clock")});
+        QCOMPARE(asigna_word(e, 100, "word", random), QStringLiteral("o'clock"));
+    }
+
+    void cancelKeepsWhatWasDone()
+    {
+        QStringList words;
+        for (int i = 0; i < 1500; ++i)
+            words << QStringLiteral("big");
+        const QString text = words.join(u' ');
+        QList<qint64> calls;
+        AutoRunOptions options;
+        options.seed = 1;
+        const AutoRunResult r = RunAutomatic(text, options, m_index, [&](qint64 done, qint64 total) {
+            calls << done << total;
+            return calls.size() < 4;
+        });
+        QCOMPARE(calls, (QList<qint64>{0, 1500, 512, 1500}));
+        QVERIFY(r.cancelled);
+        QCOMPARE(r.replacedWords, 512);
+        QCOMPARE(r.totalWords, 1500);
+        checkConsistent(text, r);
+    }
+
+    void emptyAndTinyDocuments()
+    {
+        QVERIFY(!EnoughWordsForRun(u""));
+        QVERIFY(!EnoughWordsForRun(u"one two"));
+        QVERIFY(!EnoughWordsForRun(u"  one   two  "));
+        QVERIFY(EnoughWordsForRun(u"one two three"));
+        QVERIFY(EnoughWordsForRun(u"one\r\ntwo\r\nthree"));
+        QCOMPARE(notEnoughWordsMessage(), QStringLiteral("You must enter at least 3 words."));
+        const AutoRunResult r = run(QString());
+        QCOMPARE(r.totalWords, 0);
+        QCOMPARE(r.replacedPercentage(), 0);
+        QVERIFY(r.edits.isEmpty());
+    }
+
+    void reportFigures()
+    {
+        AutoRunResult r;
+        r.totalWords = 3;
+        r.replacedWords = 2;
+        r.elapsedMs = 5400;
+        QCOMPARE(r.replacedPercentage(), 66);
+        QCOMPARE(r.timeText(), QStringLiteral("Time of replace: 5 seconds"));
+        r.elapsedMs = 125000;
+        QCOMPARE(r.timeText(), QStringLiteral("Time of replace: 2 minutes, 5 seconds"));
+    }
+
+    void patterns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("all") << "all" << true << "all";
+        QTest::newRow("everything") << "Everything" << true << "all";
+        QTest::newRow("1/10") << "1/10" << true << "1/10";
+        QTest::newRow("3 of 7") << "3 of 7" << true << "3/7";
+        QTest::newRow("same numbers") << "4/4" << true << "all";
+        QTest::newRow("m below n") << "5/2" << false << "";
+        QTest::newRow("words") << "some" << false << "";
+    }
+
+    void patterns()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(QString, pattern);
+        const std::optional<ReplacePattern> p = parsePattern(text);
+        QCOMPARE(p.has_value(), valid);
+        if (p)
+            QCOMPARE(p->toString(), pattern);
+    }
+
+    void customPatternBoxes()
+    {
+        QCOMPARE(customPattern("", ""), ReplacePattern(0, 0));
+        QCOMPARE(customPattern("3", ""), std::nullopt); // "Invalid values!"
+        QCOMPARE(customPattern("2", "2"), ReplacePattern::everything());
+        QCOMPARE(customPattern("2", "7.5"), ReplacePattern(2, 8));
+        QCOMPARE(customPattern("2", "6.5"), ReplacePattern(2, 6));
+        QCOMPARE(customPattern("", "4"), ReplacePattern(0, 4));
+        QCOMPARE(ReplacePattern::forOption(PatternOption::ThreeOfSeven), ReplacePattern(3, 7));
+        QCOMPARE(patternCaption(PatternOption::TwoOfFive), QStringLiteral("2 of 5 words"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutoRun)
+#include "test_autorun.moc"
