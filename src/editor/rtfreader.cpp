@@ -339,7 +339,7 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param)
     GroupState& s = state();
     if (s.destination == Destination::Skip)
         return;
-    if (word == "u") {
+    if (word == "u" && hasParam) {
         const int unit = param < 0 ? param + 65536 : param;
         const QChar c(unit >= 0 && unit <= 0xFFFF ? char16_t(unit) : char16_t(0xFFFD));
         if (s.destination == Destination::FontTable)
