@@ -94,6 +94,17 @@ private Q_SLOTS:
         QVERIFY(home.ui().messages().isEmpty());
     }
 
+    void showProgressModal()
+    {
+        wvtest::TempHome home;
+        QVERIFY(wv::ShowProgress(10, 1, QString(), true));
+        QCOMPARE(wv::progressWindow()->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(QApplication::activeModalWidget(), wv::progressWindow());
+        wv::CloseProgress();
+        QVERIFY(wv::ShowProgress(10, 1, QString(), false));
+        QCOMPARE(wv::progressWindow()->windowModality(), Qt::NonModal);
+    }
+
     void cancelAnsweredNoKeepsRunning()
     {
         wvtest::TempHome home;
