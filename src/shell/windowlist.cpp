@@ -161,6 +161,8 @@ void ShowAndWait(QWidget* window, QWidget* caller)
         caller = QApplication::activeWindow();
     if (caller && window->isWindow() && !caller->isWindow())
         caller = caller->window();
+    if (caller == window)
+        caller = nullptr;
     QPointer<QWidget> callerGuard(caller);
     // A window that is the caller's Qt child would be disabled with it; it
     // blocks its caller as a window-modal window instead.
