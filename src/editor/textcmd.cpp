@@ -59,6 +59,12 @@ void CommandList::push(std::unique_ptr<TextCmd> command)
     m_index = count();
 }
 
+void CommandList::clear()
+{
+    m_commands.clear();
+    m_index = 0;
+}
+
 bool CommandList::undo()
 {
     if (m_index <= 0)

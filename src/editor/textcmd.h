@@ -70,6 +70,10 @@ public:
     // Applies the command after the index; false when there was nothing to redo.
     bool redo();
 
+    // Forgets every command: the text changed in a way the list did not record,
+    // so its offsets no longer hold.
+    void clear();
+
     int index() const { return m_index; }
     int count() const { return int(m_commands.size()); }
     bool canUndo() const { return m_index > 0; }

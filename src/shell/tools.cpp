@@ -1,5 +1,7 @@
 #include "shell/toolregistry.h"
 
+#include "editor/frmmain.h"
+
 namespace wv {
 
 // One line per tool window built into the program, e.g.
@@ -8,6 +10,7 @@ namespace wv {
 // "This tool is not available yet.".
 void registerBuiltInTools()
 {
+    registerToolFactory(Tool::Editor, [] { return new FrmMain; });
 }
 
 } // namespace wv
