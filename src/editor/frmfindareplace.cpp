@@ -86,11 +86,12 @@ QString FrmFindAReplace::findText() const
 
 void FrmFindAReplace::reject()
 {
-    // Escape is the Cancel of the tab in front.
-    if (ui->TbsFindAR->currentWidget() == ui->tabReplace)
+    // Escape is the Cancel of the tab in front: the Find tab only hides the
+    // dialog, the Replace tab closes it.
+    const bool closeIt = ui->TbsFindAR->currentWidget() == ui->tabReplace;
+    QDialog::reject();
+    if (closeIt)
         close();
-    else
-        hide();
 }
 
 // A click on one of a pair sets the other to the same state.
