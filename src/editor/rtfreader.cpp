@@ -635,7 +635,7 @@ void Parser::flushFontBytes()
 void Parser::finishFontEntry()
 {
     flushFontBytes();
-    const QString name = sanitizeRunText(m_fontName).remove(u';').trimmed();
+    const QString name = sanitizeRunText(m_fontName).remove(u';').simplified();
     m_fontName.clear();
     if (m_fontNumber < 0 || name.isEmpty())
         return;

@@ -364,6 +364,14 @@ private Q_SLOTS:
         QCOMPARE(runs.at(1).format.fontName, QStringLiteral("Arial Cyr"));
     }
 
+    void fontNamesAreTidied()
+    {
+        const RichDocument d = RtfReader::read(
+            "{\\rtf1{\\fonttbl{\\f0 Odd\\'09  Name ;}{\\f1 \\u23435?\\u20307?;}}\\f0 a\\f1 b}");
+        QCOMPARE(d.paragraphs.at(0).runs().at(0).format.fontName, QStringLiteral("Odd Name"));
+        QCOMPARE(d.paragraphs.at(0).runs().at(1).format.fontName, QStringLiteral("\u5b8b\u4f53"));
+    }
+
     void alignmentBelongsToTheParagraphEnd()
     {
         const RichDocument d = RtfReader::read("{\\rtf1\\pard\\qc a\\par b\\qr\\par\\pard c\\par{\\qj d}}");
