@@ -1,4 +1,5 @@
 #include "editor/documentedit.h"
+#include "editor/rtfplaintext.h"
 #include "editor/rtfreader.h"
 #include "editor/rtfwriter.h"
 
@@ -397,6 +398,22 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(bool, rtf);
         QCOMPARE(RtfReader::looksLikeRtf(data), rtf);
+    }
+
+    void documentTextOfFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rtf") << QByteArray("{\\rtf1 caf\\'e9\\par x}") << QStringLiteral("caf\u00e9\r\nx");
+        QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9\nx") << QStringLiteral("caf\u00e9\nx");
+        QTest::newRow("windows-1252") << QByteArray("caf\xe9 \x80") << QStringLiteral("caf\u00e9 \u20ac");
+    }
+
+    void documentTextOfFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(documentText(bytes), text);
     }
 
     void plainTextModelSplitsLines()
