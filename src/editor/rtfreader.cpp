@@ -115,6 +115,7 @@ private:
     void skipBinary(int length);
 
     void addByte(char byte);
+    void addBytes(const char* bytes, qsizetype count);
     void addChars(const QString& chars);
     void syncPending();
     void flushBytes();
@@ -315,14 +316,20 @@ void Parser::readText()
         const char c = m_data.at(m_pos);
         if (c == '{' || c == '}' || c == '\\')
             return;
-        ++m_pos;
-        if (c == '\r' || c == '\n')
-            continue;
-        if (m_pendingSkip > 0) {
-            --m_pendingSkip;
+        if (c == '\r' || c == '\n' || m_pendingSkip > 0) {
+            if (c != '\r' && c != '\n')
+                --m_pendingSkip;
+            ++m_pos;
             continue;
         }
-        addByte(c);
+        const qsizetype start = m_pos;
+        while (m_pos < m_data.size()) {
+            const char d = m_data.at(m_pos);
+            if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n')
+                break;
+            ++m_pos;
+        }
+        addBytes(m_data.constData() + start, m_pos - start);
     }
 }
 
@@ -519,6 +526,11 @@ void Parser::resolveColor(GroupState& s, int index)
 
 void Parser::addByte(char byte)
 {
+    addBytes(&byte, 1);
+}
+
+void Parser::addBytes(const char* bytes, qsizetype count)
+{
     GroupState& s = state();
     if (m_overflow > 0)
         return;
@@ -526,23 +538,30 @@ void Parser::addByte(char byte)
     case Destination::Skip:
         return;
     case Destination::FontTable:
-        fontTableByte(byte);
+        for (qsizetype i = 0; i < count; ++i)
+            fontTableByte(bytes[i]);
         return;
     case Destination::ColorTable:
-        colorTableByte(byte);
+        for (qsizetype i = 0; i < count; ++i)
+            colorTableByte(bytes[i]);
         return;
     case Destination::Text:
         break;
     }
-    const uchar u = static_cast<uchar>(byte);
-    if (u < 0x20 && byte != '\t')
-        return;
     syncPending();
     const int codePage = s.codePage > 0 ? s.codePage : m_codePage;
     if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
         flushBytes();
     m_bytesCodePage = codePage;
-    m_bytes.append(byte);
+    const auto isControl = [](char b) { return static_cast<uchar>(b) < 0x20 && b != '\t'; };
+    if (std::none_of(bytes, bytes + count, isControl)) {
+        m_bytes.append(bytes, count);
+        return;
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!isControl(bytes[i]))
+            m_bytes.append(bytes[i]);
+    }
 }
 
 void Parser::addChars(const QString& chars)
