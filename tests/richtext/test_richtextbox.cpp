@@ -429,7 +429,9 @@ private Q_SLOTS:
             else if (k->text == QStringLiteral("a"))
                 k->text = QStringLiteral("A");
         });
+        QSignalSpy downs(&box, &RichTextBox::keyDown);
         QTest::keyClicks(&box, QStringLiteral("axb"));
+        QCOMPARE(downs.count(), 3);
         QCOMPARE(box.text(), QStringLiteral("Ab"));
         QCOMPARE(seen.mid(0, 3), (QStringList{QStringLiteral("down %1").arg(Qt::Key_A), QStringLiteral("press a"),
                                               QStringLiteral("up %1").arg(Qt::Key_A)}));
