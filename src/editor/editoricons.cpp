@@ -152,8 +152,13 @@ void drawCut(QPainter& p)
 void drawCopy(QPainter& p)
 {
     page(p, QRectF(2.5, 2.5, 9, 11));
-    page(p, QRectF(8.5, 6.5, 9, 11));
-    textLines(p, QRectF(10.5, 11, 5, 0), 3, 2);
+    textLines(p, QRectF(4.5, 6, 4, 0), 2, 2);
+    p.setPen(QPen(kBlue, 1));
+    p.setBrush(QColor(0xe4, 0xee, 0xfb));
+    p.drawRect(QRectF(8.5, 6.5, 9, 11));
+    p.setPen(QPen(kBlue, 1));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(10.5, 10 + i * 2.2), QPointF(15.5, 10 + i * 2.2));
 }
 
 void drawPaste(QPainter& p)

@@ -28,7 +28,6 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QFontComboBox>
-#include <QFontDatabase>
 #include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -170,18 +169,11 @@ bool clipboardHasText()
     return data && data->hasText() && !data->text().isEmpty();
 }
 
-// A family that is on this system, for the document's default font.
+// Arial: what documents from other word processors most often name, and
+// what fontconfig maps to a metric-compatible face where it is missing.
 QFont defaultDocumentFont()
 {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& name : {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")}) {
-        if (families.contains(name))
-            return QFont(name, 11);
-    }
-    QFont font = QApplication::font();
-    font.setPointSize(11);
-    return font;
+    return QFont(QStringLiteral("Arial"), 11);
 }
 
 void setControlEnabled(QObject* control, bool enabled)
@@ -543,6 +535,28 @@ RichTextBox* FrmMain::scratchBox() const
 void FrmMain::setStatusText(const QString& text)
 {
     m_statusText->setText(text);
+}
+
+void FrmMain::copyToBackup()
+{
+    ui->RTF2->setText(ui->RTF->text());
+}
+
+void FrmMain::showProcessing(int maximum)
+{
+    ui->ProgressBar1->setRange(0, std::max(maximum, 1));
+    ui->ProgressBar1->setValue(0);
+    ui->fraprocessing->show();
+}
+
+void FrmMain::setProcessingValue(int value)
+{
+    ui->ProgressBar1->setValue(std::min(value, ui->ProgressBar1->maximum()));
+}
+
+void FrmMain::hideProcessing()
+{
+    ui->fraprocessing->hide();
 }
 
 QAction* FrmMain::toolBarAction(const QString& key) const

@@ -76,6 +76,13 @@ public:
     int elapsedSeconds() const { return m_seconds; }
     void resetElapsedSeconds() { m_seconds = 0; }
     void setStatusText(const QString& text);
+    // Copies the document's plain text into RTF2: every run or text tool
+    // does it before it changes the document, for "&Restore original".
+    void copyToBackup();
+    // The "Processing..." frame with its progress bar (fraprocessing).
+    void showProcessing(int maximum);
+    void setProcessingValue(int value);
+    void hideProcessing();
 
     // File commands. Each returns whether it went through.
     bool newDocument();

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -597,6 +598,25 @@ private Q_SLOTS:
         QCOMPARE(e.ui().lastPrompt(), QStringLiteral("Please, contact with us to ask for the data base in Spanish."));
         QVERIFY(e.action("mnuEnglish")->isChecked());
         QVERIFY(!e.action("mnuSpanish")->isChecked());
+    }
+
+    void hooksForTheTools()
+    {
+        Editor e;
+        e.type(QStringLiteral("before the run"));
+        e.window->copyToBackup();
+        QCOMPARE(e.window->backupBox()->text(), QStringLiteral("before the run"));
+        QVERIFY(!e.window->backupBox()->isVisible());
+        auto* frame = e.window->findChild<QWidget*>(QStringLiteral("fraprocessing"));
+        QVERIFY(!frame->isVisible());
+        e.window->showProcessing(10);
+        QVERIFY(frame->isVisible());
+        e.window->setProcessingValue(4);
+        QCOMPARE(e.window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value(), 4);
+        e.window->hideProcessing();
+        QVERIFY(!frame->isVisible());
+        e.window->setStatusText(QStringLiteral("Working"));
+        QCOMPARE(e.window->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("Working"));
     }
 
     void launcherOpensTheEditor()
