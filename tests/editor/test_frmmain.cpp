@@ -118,6 +118,25 @@ private Q_SLOTS:
         QVERIFY(e.window->synonymDatabase());
     }
 
+    void missingDatabaseIsReportedAndTheEditorStillWorks()
+    {
+        wvtest::TempHome home;
+        resetDocumentState();
+        QPointer<FrmMain> window = new FrmMain;
+        QVERIFY(adoptWindow(window));
+        window->show();
+        QCOMPARE(home.ui().messages().size(), 1);
+        QCOMPARE(home.ui().messages().first().title, QStringLiteral("Wordvane Errors Report"));
+        QVERIFY(home.ui().lastPrompt().contains(QStringLiteral("Area: Me:Load")));
+        QVERIFY(!window->synonymDatabase());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Wordvane - [ Document ]"));
+        QTest::keyClicks(window->document(), QStringLiteral("still works"));
+        QCOMPARE(window->document()->text(), QStringLiteral("still works"));
+        setDocumentChanged(false);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void toolsNotBuiltSayTheyAreNotAvailable()
     {
         Editor e;
