@@ -12,6 +12,7 @@
 #include "shell/toolwindow.h"
 #include "shell/widgetinteraction.h"
 #include "shell/windowlist.h"
+#include "synonyms/launcherdatabase.h"
 #include "ui/icons.h"
 #include "version.h"
 
@@ -33,6 +34,7 @@ void installDesktopServices()
             QApplication::restoreOverrideCursor();
     });
     wv::registerBuiltInTools();
+    wv::installLauncherDatabaseStep();
 }
 
 // The site builder asked for one tool: show it alone and wait until it has

@@ -23,7 +23,9 @@ const char* const TagProperty = "tag";
 // accents do not separate "árbol" from "Arbol" and "arena".
 void sortForDisplay(QList<BypassWord>& words)
 {
-    QCollator collator;
+    // The C locale would sort by code point, "árbol" after "zebra".
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(words.begin(), words.end(), [&collator](const BypassWord& a, const BypassWord& b) {
         const int order = collator.compare(a.word, b.word);
