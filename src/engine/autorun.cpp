@@ -8,7 +8,9 @@
 #include "synonyms/synonymindex.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
+#include <algorithm>
 #include <chrono>
 
 namespace wv {
@@ -43,6 +45,41 @@ QStringList usableValues(const SynonymEntry& entry, const QList<int>& tables, qs
     return values;
 }
 
+// What asigna_word chooses from, widening to higher grades when the grade's
+// own slots hold nothing usable.
+QStringList asignaCandidates(const SynonymEntry& entry, int grade, const QString& word)
+{
+    const QList<int> tables = gradeTableIndexes(grade);
+    QStringList candidates = usableValues(entry, tables, 0, 3, word);
+    if (candidates.isEmpty()) {
+        if (grade == 80) {
+            candidates = usableValues(entry, tables, 3, 6, word);
+        } else if (grade == 60) {
+            candidates = usableValues(entry, tables, 3, 5, word);
+            if (candidates.isEmpty())
+                candidates = usableValues(entry, tables, 6, 9, word);
+        }
+    }
+    return candidates;
+}
+
+// A synonym as it goes into the text: trimmed, without a word-class tag,
+// capitalised like the word it replaces.
+QString insertedForm(const QString& synonym, const QString& word)
+{
+    return ApplyInitialCapital(word, StripWordClassTag(synonym.trimmed()));
+}
+
+// Everything the run needs to know about one looked-up text; the same text
+// always gives the same answers, so they are worked out once per run.
+struct SpanInfo {
+    bool found = false;
+    bool bypassed = false;
+    QString word; // the lookup form with "'" back: the text searched in the document
+    std::array<QString, 2> firstChoice; // slot 1 and 2 of the grade, inserted form; empty: unusable
+    QStringList fallback; // asigna_word's candidates, inserted form
+};
+
 // One run over one text. The document changes only behind the point the walk
 // has reached, so the text after the run is built as it goes: m_out holds it
 // up to the last synonym, the source from m_copied on is still untouched.
@@ -64,20 +101,20 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        std::vector<TokenSpan> spans = DocumentTokenSpans(m_text, m_options.html);
+        m_result.trail = ReplacementTrail(m_text, DocumentTokenSpans(m_text, m_options.html));
+        const std::vector<TokenSpan>& spans = m_result.trail.tokenSpans();
         m_spans = &spans;
         m_result.totalWords = int(spans.size());
         m_result.seed = m_seed;
         if (m_options.html)
             m_markup = MarkupIndex(m_text);
         m_out.reserve(m_text.size() + m_text.size() / 8);
+        m_result.edits.reserve(qsizetype(spans.size() / 4));
+        m_result.replacements.reserve(qsizetype(spans.size() / 4));
         if (!spans.empty() && !m_tables.isEmpty())
             Reemp(qsizetype(spans.size()) - 1);
         m_out.append(QStringView(m_text).sliced(m_copied));
         m_result.text = std::move(m_out);
-        m_result.trail = ReplacementTrail(m_text, std::move(spans));
-        for (const auto& [index, synonymStart] : m_trailStarts)
-            m_result.trail.recordReplacement(index, synonymStart.first, synonymStart.second);
         m_result.elapsedMs = timer.elapsed();
         return std::move(m_result);
     }
@@ -111,26 +148,120 @@ private:
     // Tokens i to i + L as one span; true when it was found (and located).
     bool trySpan(qsizetype i, qsizetype L)
     {
-        QString raw = token(i).trimmed().toString();
-        for (qsizetype k = 1; k <= L; ++k) {
-            raw += u' ';
-            raw += token(i + k).trimmed();
-        }
-        const QString w = NormalizeForLookup(raw).trimmed();
-        if (w.isEmpty() || w == u"\n")
+        const QString w = lookupForm(i, L);
+        if (w.isEmpty() || (w.size() == 1 && w.front() == u'\n'))
             return false;
-        std::optional<SynonymMatch> match = m_options.extraStrong ? m_index.lookupReverse(w, m_options.grade)
-                                                                  : m_index.lookupGrade(w, m_options.grade);
-        if (!match)
+        const SpanInfo* info = spanInfo(w, L == 0);
+        if (!info)
             return false;
-        const QString word = RestoreApostrophes(w);
-        const qsizetype occurrence = locate(word, i, L);
+        const qsizetype occurrence = locate(info->word, i, L);
         if (occurrence < 0)
             return false; // the span's text is not in the document as one piece: try shorter spans
         ++m_windowCount;
         m_searchCursor = occurrence;
-        chooseAndReplace(i, word, match->entry, occurrence);
+        chooseAndReplace(i, *info, occurrence);
         return true;
+    }
+
+    // NormalizeForLookup of tokens i to i + L joined by blanks, trimmed. The
+    // lookup form changes characters one by one and then shrinks runs of
+    // blanks, so it is the tokens' own forms, without their outer blanks,
+    // joined by one blank; each token's form is worked out once.
+    QString lookupForm(qsizetype i, qsizetype L)
+    {
+        if (L == 0)
+            return trimmedForm(tokenForm(i));
+        // Plain words one blank apart are their own lookup form.
+        bool plain = isSourceText(tokenForm(i), i);
+        for (qsizetype k = 1; plain && k <= L; ++k) {
+            const qsizetype gap = span(i + k - 1).end();
+            plain = span(i + k).offset == gap + 1 && m_text[gap] == u' ' && isSourceText(tokenForm(i + k), i + k);
+        }
+        if (plain)
+            return trimmedForm(QString::fromRawData(m_text.constData() + span(i).offset, span(i + L).end() - span(i).offset));
+        m_raw.truncate(0);
+        for (qsizetype k = 0; k <= L; ++k) {
+            const QString& form = tokenForm(i + k);
+            if (form.isEmpty())
+                continue;
+            if (!m_raw.isEmpty())
+                m_raw.append(u' ');
+            m_raw.append(form);
+        }
+        return trimmedForm(m_raw);
+    }
+
+    bool isSourceText(const QString& form, qsizetype i) const
+    {
+        return form.size() == span(i).length && form.constData() == m_text.constData() + span(i).offset;
+    }
+
+    // Forms have no blanks at their ends; other white space is rare.
+    static QString trimmedForm(const QString& form)
+    {
+        if (form.isEmpty() || (!form.front().isSpace() && !form.back().isSpace()))
+            return form;
+        return form.trimmed();
+    }
+
+    // The lookup form of one token without blanks at its ends.
+    const QString& tokenForm(qsizetype i)
+    {
+        TokenForm& slot = m_forms[size_t(i % m_forms.size())];
+        if (slot.index != i) {
+            // Most tokens need no change: their form is then the source text itself.
+            const TokenSpan& t = span(i);
+            QString form = NormalizeForLookup(QString::fromRawData(m_text.constData() + t.offset, t.length));
+            const QChar* c = form.constData(); // read only: keeps the source text shared
+            qsizetype start = 0, end = form.size();
+            while (start < end && c[start] == u' ')
+                ++start;
+            while (end > start && c[end - 1] == u' ')
+                --end;
+            slot.form = start == 0 && end == form.size() ? std::move(form) : form.sliced(start, end - start);
+            slot.index = i;
+        }
+        return slot.form;
+    }
+
+    // A quick answer for the many spans of several words that are no entry:
+    // head words hold at most 15 characters and synonyms 20, and the grade
+    // lookup needs a head word equal to the text.
+    bool mayBeFound(const QString& w) const
+    {
+        if (m_options.extraStrong)
+            return w.size() <= std::max(HeadWordMaxLength, SynonymMaxLength);
+        return w.size() <= HeadWordMaxLength && m_index.hasHeadWord(w);
+    }
+
+    // The answers for a looked-up text, or nothing when it is no head word.
+    // Texts of several words are rarely found and rarely repeat: only the
+    // found ones are kept.
+    const SpanInfo* spanInfo(const QString& w, bool keepMisses)
+    {
+        if (!keepMisses && !mayBeFound(w))
+            return nullptr;
+        if (const auto it = m_known.constFind(w); it != m_known.cend())
+            return it->found ? &*it : nullptr;
+        const std::optional<SynonymMatch> match = m_options.extraStrong ? m_index.lookupReverse(w, m_options.grade)
+                                                                        : m_index.lookupGrade(w, m_options.grade);
+        if (!match && !keepMisses)
+            return nullptr;
+        SpanInfo info;
+        if (match) {
+            info.found = true;
+            info.word = RestoreApostrophes(QString(w.constData(), w.size())); // goes into the result: its own copy
+            info.bypassed = m_index.IsBypassed(info.word);
+            for (int r = 0; r < 2; ++r) {
+                const QString value = fromStoredText(match->entry.value(m_tables[r]).trimmed());
+                if (isUsableSynonym(value, info.word))
+                    info.firstChoice[size_t(r)] = insertedForm(value, info.word);
+            }
+            for (const QString& candidate : asignaCandidates(match->entry, m_options.grade, info.word))
+                info.fallback.append(insertedForm(candidate, info.word));
+        }
+        const auto it = m_known.insert(w, std::move(info));
+        return it->found ? &*it : nullptr;
     }
 
     // The search is anchored to the span's own tokens: an occurrence further
@@ -146,36 +277,29 @@ private:
         return at < 0 ? -1 : from + at;
     }
 
-    void chooseAndReplace(qsizetype i, const QString& word, const SynonymEntry& entry, qsizetype occurrence)
+    void chooseAndReplace(qsizetype i, const SpanInfo& info, qsizetype occurrence)
     {
-        const qsizetype after = occurrence + word.size();
+        m_searchCursor = occurrence + info.word.size();
         const int r = int(2 * m_random.next());
-        if (m_index.IsBypassed(word)) {
-            m_searchCursor = after;
+        if (info.bypassed)
             return;
-        }
-        QString synonym = r < m_tables.size() ? fromStoredText(entry.value(m_tables[r]).trimmed()) : QString();
-        if (!isUsableSynonym(synonym, word))
-            synonym = asigna_word(entry, m_options.grade, word, m_random);
+        QString synonym = info.firstChoice[size_t(r)];
         if (synonym.isEmpty()) {
-            m_searchCursor = after;
-            return;
+            if (info.fallback.isEmpty())
+                return;
+            synonym = Random_word(info.fallback, m_random.next());
         }
-        synonym = synonym.trimmed();
         const bool markup = m_options.html && isMarkup(occurrence);
-        synonym = ApplyInitialCapital(word, StripWordClassTag(synonym));
         if (m_options.pattern.skips(m_windowCount)) {
             if (!markup && m_options.pattern.windowComplete(m_windowCount))
                 m_windowCount = 0;
-            m_searchCursor = after;
             return;
         }
-        m_searchCursor = after;
         if (markup)
             return;
-        const qsizetype start = replace(occurrence, word.size(), synonym);
-        m_trailStarts.emplace_back(i, std::make_pair(start, synonym));
-        m_result.replacements.append({word, synonym, start});
+        const qsizetype start = replace(occurrence, info.word.size(), synonym);
+        m_result.trail.recordReplacement(i, start, synonym);
+        m_result.replacements.append({info.word, synonym, start});
         ++m_result.replacedWords;
     }
 
@@ -248,7 +372,13 @@ private:
     qsizetype m_previousStart = 0; // last synonym in m_out
     qsizetype m_previousEnd = 0;
     qsizetype m_previousSourceEnd = 0; // where the text it replaced ended in the source
-    std::vector<std::pair<qsizetype, std::pair<qsizetype, QString>>> m_trailStarts;
+    QHash<QString, SpanInfo> m_known; // by lookup form
+    QString m_raw; // the span being tried
+    struct TokenForm {
+        qsizetype index = -1;
+        QString form;
+    };
+    std::array<TokenForm, 4> m_forms; // of the last tokens tried
     AutoRunResult m_result;
 };
 
@@ -324,7 +454,16 @@ quint64 clockSeed()
 bool isUsableSynonym(const QString& value, const QString& word)
 {
     const QString v = value.trimmed();
-    return !v.isEmpty() && !isNullMarker(v) && v.toUpper() != word.trimmed().toUpper();
+    if (v.isEmpty() || isNullMarker(v))
+        return false;
+    const QString w = word.trimmed();
+    const auto ascii = [](const QString& s) {
+        return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    // Upper-casing ASCII is letter by letter: no copies needed.
+    if (ascii(v) && ascii(w))
+        return v.compare(w, Qt::CaseInsensitive) != 0;
+    return v.toUpper() != w.toUpper();
 }
 
 QString Random_word(const QStringList& candidates, double u)
@@ -338,17 +477,7 @@ QString Random_word(const QStringList& candidates, double u)
 
 QString asigna_word(const SynonymEntry& entry, int grade, const QString& word, RunRandom& random)
 {
-    const QList<int> tables = gradeTableIndexes(grade);
-    QStringList candidates = usableValues(entry, tables, 0, 3, word);
-    if (candidates.isEmpty()) {
-        if (grade == 80) {
-            candidates = usableValues(entry, tables, 3, 6, word);
-        } else if (grade == 60) {
-            candidates = usableValues(entry, tables, 3, 5, word);
-            if (candidates.isEmpty())
-                candidates = usableValues(entry, tables, 6, 9, word);
-        }
-    }
+    const QStringList candidates = asignaCandidates(entry, grade, word);
     return candidates.isEmpty() ? QString() : Random_word(candidates, random.next());
 }
 

@@ -1,5 +1,7 @@
 #include "engine/replacementtrail.h"
 
+#include <algorithm>
+
 namespace wv {
 
 ReplacementTrail::ReplacementTrail(QStringList entries) : m_list(std::move(entries)) {}
@@ -14,16 +16,35 @@ qsizetype ReplacementTrail::size() const
     return m_fromSpans ? qsizetype(m_spans.size()) : m_list.size();
 }
 
-QString ReplacementTrail::entry(qsizetype index) const
+QString ReplacementTrail::originalEntry(qsizetype index) const
 {
-    if (index < 0 || index >= size())
-        return {};
-    if (const auto it = m_changed.find(index); it != m_changed.end())
-        return it->second;
     if (!m_fromSpans)
         return m_list.at(index);
     const TokenSpan& s = m_spans[size_t(index)];
     return m_text.sliced(s.offset, s.length);
+}
+
+const ReplacementTrail::Change* ReplacementTrail::changeOf(qsizetype index) const
+{
+    const auto it = std::lower_bound(m_changes.begin(), m_changes.end(), index,
+                                     [](const Change& c, qsizetype i) { return c.index < i; });
+    return it != m_changes.end() && it->index == index ? &*it : nullptr;
+}
+
+QString ReplacementTrail::format(const Change& change, const QString& entry)
+{
+    return formatEntry(change.start, entry, change.replacement);
+}
+
+QString ReplacementTrail::entry(qsizetype index) const
+{
+    if (index < 0 || index >= size())
+        return {};
+    if (const Change* c = changeOf(index)) {
+        const auto before = m_before.find(index);
+        return format(*c, before == m_before.end() ? originalEntry(index) : before->second);
+    }
+    return originalEntry(index);
 }
 
 QStringList ReplacementTrail::entries() const
@@ -44,7 +65,19 @@ void ReplacementTrail::recordReplacement(qsizetype index, qsizetype start, const
 {
     if (index < 0 || index >= size())
         return;
-    m_changed[index] = formatEntry(start, entry(index), replacement);
+    Change change{index, start, replacement};
+    if (m_changes.empty() || m_changes.back().index < index) {
+        m_changes.push_back(std::move(change)); // a run records in token order
+        return;
+    }
+    const auto it = std::lower_bound(m_changes.begin(), m_changes.end(), index,
+                                     [](const Change& c, qsizetype i) { return c.index < i; });
+    if (it != m_changes.end() && it->index == index) {
+        m_before[index] = entry(index);
+        *it = std::move(change);
+    } else {
+        m_changes.insert(it, std::move(change));
+    }
 }
 
 std::optional<ReplacementTrail::Replacement> ReplacementTrail::parseEntry(const QString& entry)
@@ -61,17 +94,17 @@ std::optional<ReplacementTrail::Replacement> ReplacementTrail::parseEntry(const 
 QList<std::pair<qsizetype, ReplacementTrail::Replacement>> ReplacementTrail::replacements() const
 {
     QList<std::pair<qsizetype, Replacement>> list;
-    const auto add = [&](qsizetype index, const QString& text) {
-        if (auto r = parseEntry(text))
+    const auto add = [&](qsizetype index) {
+        if (auto r = parseEntry(entry(index)))
             list.append({index, *r});
     };
     if (m_fromSpans) {
         // Tokens of a text: only the entries rewritten since can be replaced ones.
-        for (const auto& [index, text] : m_changed)
-            add(index, text);
+        for (const Change& c : m_changes)
+            add(c.index);
     } else {
         for (qsizetype i = 0; i < size(); ++i)
-            add(i, entry(i));
+            add(i);
     }
     return list;
 }

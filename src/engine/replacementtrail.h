@@ -26,6 +26,8 @@ public:
     ReplacementTrail(QString text, std::vector<TokenSpan> spans);
 
     qsizetype size() const;
+    // The token places it was made from (empty when made from a list).
+    const std::vector<TokenSpan>& tokenSpans() const { return m_spans; }
     bool isEmpty() const { return size() == 0; }
     QString entry(qsizetype index) const;
     QStringList entries() const;
@@ -51,11 +53,22 @@ public:
     QList<std::pair<qsizetype, Replacement>> replacements() const;
 
 private:
+    // A replacement, kept apart and written out when an entry is read.
+    struct Change {
+        qsizetype index = 0;
+        qsizetype start = 0;
+        QString replacement;
+    };
+    QString originalEntry(qsizetype index) const;
+    const Change* changeOf(qsizetype index) const;
+    static QString format(const Change& change, const QString& entry);
+
     QStringList m_list; // entries given as a list
     QString m_text; // or tokens as spans of a text
     std::vector<TokenSpan> m_spans;
     bool m_fromSpans = false;
-    std::map<qsizetype, QString> m_changed; // entries rewritten since
+    std::vector<Change> m_changes; // by index
+    std::map<qsizetype, QString> m_before; // the entry a change replaced, when it was a rewritten one
 };
 
 } // namespace wv

@@ -213,6 +213,26 @@ private slots:
         QCOMPARE(r.replacements, (QList<ReplacedWord>{{"ice cream", "gelato", 5}}));
     }
 
+    void trailFromAListOfPhrases()
+    {
+        ReplacementTrail trail(QStringList{"big", "house!", "tree"});
+        trail.recordReplacement(1, 4, "home");
+        trail.recordReplacement(0, 0, "large");
+        QCOMPARE(trail.entry(1), QStringLiteral("4!house!") + QChar(1) + QStringLiteral("home"));
+        trail.recordReplacement(1, 6, "abode"); // replaced once more: the whole entry is the replaced text
+        QCOMPARE(trail.entry(1), QStringLiteral("6!4!house!") + QChar(1) + QStringLiteral("home") + QChar(1)
+                                     + QStringLiteral("abode"));
+        const auto r = trail.replacements();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r[0].first, 0);
+        QCOMPARE(r[0].second, (ReplacementTrail::Replacement{0, "big", "large"}));
+        QCOMPARE(r[1].second.start, 6);
+        QCOMPARE(ReplacementTrail::parseEntry("tree"), std::nullopt);
+        QCOMPARE(ReplacementTrail::parseEntry(QStringLiteral("12!a b") + QChar(1) + "c"),
+                 (ReplacementTrail::Replacement{12, "a b", "c"}));
+        QCOMPARE(trail.entry(5), QString());
+    }
+
     // A span whose text is not at its own place (here "ice, cream") once made
     // the search jump to a later "ice cream" and skip everything before it.
     void unlocatedSpanDoesNotSkipTheDocument()
