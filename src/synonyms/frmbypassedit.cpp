@@ -50,6 +50,7 @@ frmBypassEdit::frmBypassEdit(QWidget* parent)
     QFont header = ui->lblHeader->font();
     header.setBold(true);
     ui->lblHeader->setFont(header);
+    ui->lblHeader->setContentsMargins(0, 0, 0, 6);
 
     connect(ui->txtWord, &QLineEdit::textChanged, this, &frmBypassEdit::updateTextButtons);
     connect(ui->lstWords, &QListWidget::currentItemChanged, this, [this] {
