@@ -2,6 +2,7 @@
 
 #include "cli/db.h"
 #include "cli/demo.h"
+#include "cli/synonymize.h"
 
 namespace wv::cli {
 
@@ -11,6 +12,7 @@ const std::vector<std::unique_ptr<Command>>& commands()
         std::vector<std::unique_ptr<Command>> l;
         l.push_back(std::make_unique<Demo>());
         l.push_back(std::make_unique<Db>());
+        l.push_back(std::make_unique<Synonymize>());
         return l;
     }();
     return list;

@@ -1,6 +1,7 @@
 #include "cli/demo.h"
 
-#include <QFile>
+#include "cli/synonymize.h"
+#include "synonyms/synonymindex.h"
 
 namespace wv::cli {
 
@@ -9,6 +10,8 @@ void Demo::setUp(QCommandLineParser& parser) const
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document."));
 }
 
+// The automatic run with the options' defaults (grade 100, "Everything",
+// word pairs) on the database of the stored language.
 int Demo::run(const QCommandLineParser& parser)
 {
     const QStringList files = parser.positionalArguments();
@@ -16,13 +19,18 @@ int Demo::run(const QCommandLineParser& parser)
         err() << "wordvane-cli demo: name one document" << Qt::endl;
         return 2;
     }
-    QFile f(files[0]);
-    if (!f.open(QIODevice::ReadOnly)) {
-        err() << "wordvane-cli demo: cannot read " << files[0] << ": " << f.errorString() << Qt::endl;
+    QString error;
+    const std::optional<DocumentText> doc = readDocumentText(files[0], error);
+    const std::unique_ptr<SynonymIndex> index = doc ? loadSynonymIndex(defaultDatabasePath(), error) : nullptr;
+    if (!index) {
+        err() << "wordvane-cli demo: " << error << Qt::endl;
         return 1;
     }
-    const QString text = QString::fromUtf8(f.readAll());
-    out() << text << Qt::endl;
+    AutoRunOptions options;
+    options.html = doc->web;
+    const AutoRunResult result = RunAutomatic(doc->text, options, *index);
+    out() << QString(result.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n\n";
+    writeReport(out(), result);
     return 0;
 }
 

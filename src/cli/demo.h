@@ -3,7 +3,8 @@
 
 namespace wv::cli {
 
-// What `./wv run` does without a display: the program's main job on a document.
+// What `./wv run` does without a display: the program's main job, the
+// automatic synonymizing, on a document, with its report.
 class Demo final : public Command {
 public:
     QString name() const override { return QStringLiteral("demo"); }

@@ -1,0 +1,269 @@
+// `wordvane-cli synonymize` and `demo`, run as separate processes on a small
+// synonym database made here.
+
+#include "common/testhome.h"
+#include "editor/rtfreader.h"
+#include "shell/settings.h"
+#include "synonyms/bypasslist.h"
+#include "synonyms/database.h"
+#include "synonyms/synonymschema.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+using namespace wv;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+SynonymEntry entry(const QString& head, const QStringList& values)
+{
+    SynonymEntry e;
+    e.head = head;
+    for (int i = 0; i < SlotCount && i < values.size(); ++i)
+        e.synonyms[size_t(i)] = values[i];
+    return e;
+}
+
+void createDatabase(const QString& path, const std::vector<SynonymEntry>& entries)
+{
+    createSynonymDatabase(path, synonymDatabasePassword());
+    Database db(path, synonymDatabasePassword());
+    addSynonymEntries(db, entries);
+    addBypassWord(db, QStringLiteral("keep"));
+}
+
+const std::vector<SynonymEntry> English{
+    entry("apple", {"pear"}),
+    entry("big", {"large"}),
+    entry("house", {"home"}),
+    entry("ice cream", {"gelato"}),
+    entry("rapid", {"quick", "fast"}),
+    entry("keep", {"retain"}),
+};
+
+} // namespace
+
+class TestSynonymizeCli : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<wvtest::TempHome> m_home;
+    QString m_db;
+
+    Run cli(const QStringList& args, const QByteArray& input = {}, const QString& command = QStringLiteral("synonymize"))
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{command} + args);
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000))
+            return {};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_home->file(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+    QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<wvtest::TempHome>();
+        m_db = m_home->file(QStringLiteral("fixture.mdb"));
+        createDatabase(m_db, English);
+    }
+
+    void cleanup() { m_home.reset(); }
+
+    void standardInToStandardOut()
+    {
+        const Run r = cli({"--db", m_db, "--seed", "3"}, "I ate an apple\nin a big house.\n");
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("I ate a pear\r\nin a large home.\r\n"));
+        QVERIFY(r.err.isEmpty());
+    }
+
+    void patternsAndOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("1 of 2") << QStringList{"--pattern", "1/2"} << QByteArray("big big big big")
+                                << QByteArray("large big large big");
+        QTest::newRow("3 of 7") << QStringList{"--pattern", "3/7"} << QByteArray("big big big big big big big big")
+                                << QByteArray("large large large big big big big large");
+        QTest::newRow("bypassed word counts") << QStringList{"--pattern", "1/2"} << QByteArray("keep big big")
+                                              << QByteArray("keep big large");
+        QTest::newRow("word pairs") << QStringList{} << QByteArray("ice cream please") << QByteArray("gelato please");
+        QTest::newRow("no word pairs") << QStringList{"--no-word-pairs"} << QByteArray("ice cream please")
+                                       << QByteArray("ice cream please");
+        QTest::newRow("extra strong") << QStringList{"--extra-strong"} << QByteArray("a large home")
+                                      << QByteArray("a big house");
+        QTest::newRow("html forced") << QStringList{"--html"} << QByteArray("<p class=\"big\">big house</p>")
+                                     << QByteArray("<p class=\"big\">large home</p>");
+        QTest::newRow("grade 60 widens to 100") << QStringList{"--grade", "60"} << QByteArray("big big big")
+                                                << QByteArray("large large large");
+    }
+
+    void patternsAndOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        const Run r = cli(QStringList{"--db", m_db} + args, input);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, output);
+    }
+
+    void sameSeedSameOutput()
+    {
+        QByteArray text;
+        for (int i = 0; i < 40; ++i)
+            text += "rapid ";
+        const Run a = cli({"--db", m_db, "--seed", "42"}, text);
+        const Run b = cli({"--db", m_db, "--seed", "42"}, text);
+        QCOMPARE(a.code, 0);
+        QCOMPARE(a.out, b.out);
+        QVERIFY(a.out.contains("quick") && a.out.contains("fast"));
+    }
+
+    void fileToFileAndReports()
+    {
+        const QString in = writeFile("doc.txt", "An apple a day\r\nkeeps the big doctor away");
+        const QString out = m_home->file("out.txt");
+        const QString json = m_home->file("report.json");
+        const Run r = cli({in, "-o", out, "--db", m_db, "--report", "--report-json", json});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.isEmpty());
+        const QByteArray text = readFile(out);
+        QCOMPARE(text, QByteArray("A pear a day\r\nkeeps the large doctor away"));
+        QVERIFY(r.err.contains("Total words: 9"));
+        QVERIFY(r.err.contains("Total replaced words: 2"));
+        QVERIFY(r.err.contains("Replaced percentage: 22 %"));
+        QVERIFY(r.err.contains("apple\tpear"));
+        QVERIFY(r.err.contains("Time of replace: "));
+
+        const QJsonObject o = QJsonDocument::fromJson(readFile(json)).object();
+        QCOMPARE(o["total_words"].toInt(), 9);
+        QCOMPARE(o["replaced_words"].toInt(), 2);
+        QCOMPARE(o["replaced_percentage"].toInt(), 22);
+        QVERIFY(o["seconds"].isDouble());
+        const QJsonArray list = o["replacements"].toArray();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].toObject()["word"].toString(), QStringLiteral("apple"));
+        QCOMPARE(list[0].toObject()["synonym"].toString(), QStringLiteral("pear"));
+        QCOMPARE(list[0].toObject()["offset"].toInt(), 2);
+        QCOMPARE(list[1].toObject()["synonym"].toString(), QStringLiteral("large"));
+        QCOMPARE(list[1].toObject()["offset"].toInt(), int(text.indexOf("large")));
+    }
+
+    void webFileByExtension()
+    {
+        const QString in = writeFile("page.html", "<html><head><title>big house</title></head><body>big house</body></html>");
+        const Run r = cli({in, "--db", m_db});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("<html><head><title>big house</title></head><body>large home</body></html>"));
+    }
+
+    void rtfInRtfOut()
+    {
+        const QString in = writeFile("doc.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 The big house\\par is \\i old\\i0 .}");
+        const Run plain = cli({in, "--db", m_db});
+        QCOMPARE(plain.code, 0);
+        QCOMPARE(plain.out, QByteArray("The large home\r\nis old."));
+
+        const QString out = m_home->file("out.rtf");
+        QCOMPARE(cli({in, "-o", out, "--db", m_db}).code, 0);
+        const QByteArray rtf = readFile(out);
+        QVERIFY(RtfReader::looksLikeRtf(rtf));
+        const RichDocument doc = RtfReader::read(rtf);
+        QCOMPARE(doc.plainText(), QStringLiteral("The large home\r\nis old."));
+        QStringList bold;
+        for (const RichParagraph& p : doc.paragraphs)
+            for (const RichRun& run : p.runs())
+                if (run.format.bold)
+                    bold << run.text;
+        QCOMPARE(bold, (QStringList{"large", "home"}));
+    }
+
+    void defaultDatabaseOfTheStoredLanguage()
+    {
+        createDatabase(EnglishDatabasePath(), {entry("big", {"large"})});
+        createDatabase(SpanishDatabasePath(), {entry("big", {"grande"})});
+        QCOMPARE(cli({}, "big big big").out, QByteArray("large large large"));
+        QCOMPARE(cli({"--language", "spanish"}, "big big big").out, QByteArray("grande grande grande"));
+        const Run demo = cli({writeFile("d.txt", "one big day")}, {}, QStringLiteral("demo"));
+        QCOMPARE(demo.code, 0);
+        QVERIFY(demo.out.startsWith("one large day\n"));
+        QVERIFY(demo.out.contains("Total replaced words: 1"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << QStringList{"/no/such/file.txt"} << QByteArray() << 1 << "no such file";
+        QTest::newRow("missing database") << QStringList{"--db", "/no/such.mdb"} << QByteArray("big big big") << 1
+                                          << "Synonyms database not found";
+        QTest::newRow("bad grade") << QStringList{"--grade", "90"} << QByteArray("big big big") << 2 << "--grade";
+        QTest::newRow("bad pattern") << QStringList{"--pattern", "5/2"} << QByteArray("big big big") << 2
+                                     << "Invalid values!";
+        QTest::newRow("bad seed") << QStringList{"--seed", "x"} << QByteArray("big big big") << 2 << "--seed";
+        QTest::newRow("bad language") << QStringList{"--language", "french"} << QByteArray("big big big") << 2
+                                      << "--language";
+        QTest::newRow("two words") << QStringList{} << QByteArray("big house") << 1
+                                   << "You must enter at least 3 words.";
+        QTest::newRow("two files") << QStringList{"a", "b"} << QByteArray() << 2 << "name one document";
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        if (!args.contains("--db") && !args.contains("--language"))
+            args << "--db" << m_db;
+        const Run r = cli(args, input);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void nothingReplacedIsTold()
+    {
+        const Run r = cli({"--db", m_db}, "nothing to see here");
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("nothing to see here"));
+        QVERIFY(r.err.contains("No words to replace were found."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSynonymizeCli)
+#include "test_synonymizecli.moc"
