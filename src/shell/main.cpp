@@ -13,6 +13,7 @@
 #include "shell/widgetinteraction.h"
 #include "shell/windowlist.h"
 #include "synonyms/launcherdatabase.h"
+#include "synonyms/thesaurus/bundleddatabases.h"
 #include "ui/icons.h"
 #include "version.h"
 
@@ -43,6 +44,8 @@ void installDesktopServices()
 bool runSiteBuilderWindow(wv::ToolWindow window)
 {
     wv::applySiteBuilderLanguage();
+    // The launcher, which normally puts the bundled databases in place, is skipped here.
+    wv::installBundledDatabases();
     QWidget* tool = wv::createToolWindow(wv::toolIndexOf(window));
     if (!tool || !wv::adoptWindow(tool, wv::WindowRole::Tool))
         return false;
