@@ -3,9 +3,8 @@
 #include "editor/documentedit.h"
 #include "editor/documentfiles.h"
 #include "editor/documentstate.h"
-#include "editor/rtfreader.h"
+#include "editor/rtfplaintext.h"
 #include "editor/rtfwriter.h"
-#include "shell/services.h"
 #include "shell/settings.h"
 #include "synonyms/database.h"
 #include "synonyms/synonymindex.h"
@@ -176,7 +175,7 @@ std::optional<DocumentText> readDocumentText(const QString& path, QString& error
         bytes = in.readAll();
         doc.web = documentKindOf(path) == DocumentKindValue::Web;
     }
-    doc.text = RtfReader::looksLikeRtf(bytes) ? rtfToPlainText(bytes) : normalizeLineBreaks(decodeText(bytes));
+    doc.text = normalizeLineBreaks(documentText(bytes));
     return doc;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 namespace wv {
 
@@ -170,18 +171,18 @@ private:
     QString lookupForm(qsizetype i, qsizetype L)
     {
         if (L == 0)
-            return trimmedForm(tokenForm(i));
-        // Plain words one blank apart are their own lookup form.
-        bool plain = isSourceText(tokenForm(i), i);
+            return trimmedForm(tokenForm(i).form);
+        // Plain words one blank apart are their own lookup form: no copy needed.
+        bool plain = isSourceText(i);
         for (qsizetype k = 1; plain && k <= L; ++k) {
             const qsizetype gap = span(i + k - 1).end();
-            plain = span(i + k).offset == gap + 1 && m_text[gap] == u' ' && isSourceText(tokenForm(i + k), i + k);
+            plain = span(i + k).offset == gap + 1 && m_text[gap] == u' ' && isSourceText(i + k);
         }
         if (plain)
             return trimmedForm(QString::fromRawData(m_text.constData() + span(i).offset, span(i + L).end() - span(i).offset));
         m_raw.truncate(0);
         for (qsizetype k = 0; k <= L; ++k) {
-            const QString& form = tokenForm(i + k);
+            const QString& form = tokenForm(i + k).form;
             if (form.isEmpty())
                 continue;
             if (!m_raw.isEmpty())
@@ -191,8 +192,9 @@ private:
         return trimmedForm(m_raw);
     }
 
-    bool isSourceText(const QString& form, qsizetype i) const
+    bool isSourceText(qsizetype i)
     {
+        const QString& form = tokenForm(i).form;
         return form.size() == span(i).length && form.constData() == m_text.constData() + span(i).offset;
     }
 
@@ -205,63 +207,75 @@ private:
     }
 
     // The lookup form of one token without blanks at its ends.
-    const QString& tokenForm(qsizetype i)
+    struct TokenForm {
+        qsizetype index = -1;
+        QString form;
+    };
+
+    const TokenForm& tokenForm(qsizetype i)
     {
-        TokenForm& slot = m_forms[size_t(i % m_forms.size())];
-        if (slot.index != i) {
-            // Most tokens need no change: their form is then the source text itself.
-            const TokenSpan& t = span(i);
-            QString form = NormalizeForLookup(QString::fromRawData(m_text.constData() + t.offset, t.length));
-            const QChar* c = form.constData(); // read only: keeps the source text shared
-            qsizetype start = 0, end = form.size();
-            while (start < end && c[start] == u' ')
-                ++start;
-            while (end > start && c[end - 1] == u' ')
-                --end;
-            slot.form = start == 0 && end == form.size() ? std::move(form) : form.sliced(start, end - start);
-            slot.index = i;
-        }
-        return slot.form;
+        TokenForm& slot = m_forms[size_t(i) % m_forms.size()];
+        if (slot.index == i)
+            return slot;
+        // Most tokens need no change: their form is then the source text itself.
+        QString form = NormalizeForLookup(QString::fromRawData(m_text.constData() + span(i).offset, span(i).length));
+        const QChar* c = form.constData(); // read only: keeps the source text shared
+        qsizetype start = 0, end = form.size();
+        while (start < end && c[start] == u' ')
+            ++start;
+        while (end > start && c[end - 1] == u' ')
+            --end;
+        slot.form = start == 0 && end == form.size() ? std::move(form) : form.sliced(start, end - start);
+        slot.index = i;
+        return slot;
     }
 
-    // A quick answer for the many spans of several words that are no entry:
-    // head words hold at most 15 characters and synonyms 20, and the grade
-    // lookup needs a head word equal to the text.
+    // Head words hold at most 15 characters and synonyms 20: longer spans
+    // need no lookup.
     bool mayBeFound(const QString& w) const
     {
-        if (m_options.extraStrong)
-            return w.size() <= std::max(HeadWordMaxLength, SynonymMaxLength);
-        return w.size() <= HeadWordMaxLength && m_index.hasHeadWord(w);
+        return w.size() <= (m_options.extraStrong ? std::max(HeadWordMaxLength, SynonymMaxLength) : HeadWordMaxLength);
     }
 
-    // The answers for a looked-up text, or nothing when it is no head word.
-    // Texts of several words are rarely found and rarely repeat: only the
-    // found ones are kept.
-    const SpanInfo* spanInfo(const QString& w, bool keepMisses)
+    std::optional<SynonymMatch> lookup(const QString& w, bool singleToken) const
     {
-        if (!keepMisses && !mayBeFound(w))
+        if (m_options.extraStrong)
+            return m_index.lookupReverse(w, m_options.grade);
+        // Spans of several words are seldom head words: the plain test is quicker.
+        if (!singleToken && !m_index.hasHeadWord(w))
+            return std::nullopt;
+        return m_index.lookupGrade(w, m_options.grade);
+    }
+
+    // The answers for a looked-up text, or nothing when it is no entry. The
+    // same text always gets the same answers, so they are worked out once.
+    const SpanInfo* spanInfo(const QString& w, bool singleToken)
+    {
+        if (!singleToken && !mayBeFound(w))
             return nullptr;
         if (const auto it = m_known.constFind(w); it != m_known.cend())
-            return it->found ? &*it : nullptr;
-        const std::optional<SynonymMatch> match = m_options.extraStrong ? m_index.lookupReverse(w, m_options.grade)
-                                                                        : m_index.lookupGrade(w, m_options.grade);
-        if (!match && !keepMisses)
+            return *it < 0 ? nullptr : &m_infos[size_t(*it)];
+        const std::optional<SynonymMatch> match = lookup(w, singleToken);
+        if (!match) {
+            // Words repeat; most spans of several words do not, and would
+            // only fill the table.
+            if (singleToken)
+                m_known.insert(w, -1);
             return nullptr;
-        SpanInfo info;
-        if (match) {
-            info.found = true;
-            info.word = RestoreApostrophes(QString(w.constData(), w.size())); // goes into the result: its own copy
-            info.bypassed = m_index.IsBypassed(info.word);
-            for (int r = 0; r < 2; ++r) {
-                const QString value = fromStoredText(match->entry.value(m_tables[r]).trimmed());
-                if (isUsableSynonym(value, info.word))
-                    info.firstChoice[size_t(r)] = insertedForm(value, info.word);
-            }
-            for (const QString& candidate : asignaCandidates(match->entry, m_options.grade, info.word))
-                info.fallback.append(insertedForm(candidate, info.word));
         }
-        const auto it = m_known.insert(w, std::move(info));
-        return it->found ? &*it : nullptr;
+        SpanInfo& info = m_infos.emplace_back();
+        info.found = true;
+        info.word = RestoreApostrophes(QString(w.constData(), w.size())); // goes into the result: its own copy
+        info.bypassed = m_index.IsBypassed(info.word);
+        for (int r = 0; r < 2; ++r) {
+            const QString value = fromStoredText(match->entry.value(m_tables[r]).trimmed());
+            if (isUsableSynonym(value, info.word))
+                info.firstChoice[size_t(r)] = insertedForm(value, info.word);
+        }
+        for (const QString& candidate : asignaCandidates(match->entry, m_options.grade, info.word))
+            info.fallback.append(insertedForm(candidate, info.word));
+        m_known.insert(w, qint32(m_infos.size() - 1));
+        return &info;
     }
 
     // The search is anchored to the span's own tokens: an occurrence further
@@ -372,12 +386,11 @@ private:
     qsizetype m_previousStart = 0; // last synonym in m_out
     qsizetype m_previousEnd = 0;
     qsizetype m_previousSourceEnd = 0; // where the text it replaced ended in the source
-    QHash<QString, SpanInfo> m_known; // by lookup form
+    // Lookup forms already asked (views of the text or copies), with their
+    // answers in m_infos or -1 for no entry.
+    QHash<QString, qint32> m_known;
+    std::deque<SpanInfo> m_infos;
     QString m_raw; // the span being tried
-    struct TokenForm {
-        qsizetype index = -1;
-        QString form;
-    };
     std::array<TokenForm, 4> m_forms; // of the last tokens tried
     AutoRunResult m_result;
 };

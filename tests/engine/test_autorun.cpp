@@ -4,6 +4,7 @@
 
 #include "common/testhome.h"
 #include "engine/autorun.h"
+#include "shell/progress.h"
 #include "synonyms/bypasslist.h"
 #include "synonyms/database.h"
 #include "synonyms/synonymindex.h"
@@ -342,6 +343,42 @@ private slots:
         QCOMPARE(r.replacedWords, 512);
         QCOMPARE(r.totalWords, 1500);
         checkConsistent(text, r);
+    }
+
+    // The progress window's Cancel clears ContinueFlag; the run ends there.
+    void progressWindowCancel()
+    {
+        class CancelAfter : public Progress {
+        public:
+            QList<qint64>* values;
+            bool update(qint64 value, qint64 maximum, const QString&) override
+            {
+                *values << value << maximum;
+                if (values->size() >= 4)
+                    setContinueFlag(false);
+                return true;
+            }
+            void close() override { *values << -1; }
+        };
+        QList<qint64> values;
+        installProgressFactory([&](ProgressStyle style, const QString&) {
+            auto p = std::make_unique<CancelAfter>();
+            p->values = &values;
+            values << (style == ProgressStyle::Bar ? 1 : 0);
+            return p;
+        });
+        setContinueFlag(false); // set again when the run starts
+        QStringList words;
+        for (int i = 0; i < 1100; ++i)
+            words << QStringLiteral("big");
+        AutoRunOptions options;
+        options.seed = 1;
+        const AutoRunResult r = RunAutomaticWithProgress(words.join(u' '), options, m_index);
+        installProgressFactory({});
+        setContinueFlag(true);
+        QVERIFY(r.cancelled);
+        QCOMPARE(r.replacedWords, 512);
+        QCOMPARE(values, (QList<qint64>{1, 0, 1100, 512, 1100, -1}));
     }
 
     void emptyAndTinyDocuments()
