@@ -1,0 +1,232 @@
+#include "editor/highlighttoggle.h"
+
+#include "editor/frmmain.h"
+#include "editor/highlight.h"
+#include "editor/richtextbox.h"
+#include "shell/interaction.h"
+#include "shell/services.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace wv {
+
+namespace {
+
+const QString kObjectName = QStringLiteral("changeHighlighter");
+
+// The mark takes the font of the replacement it stands before.
+QTextCharFormat markFormat(QTextDocument* doc, int position)
+{
+    QTextCursor probe(doc);
+    probe.setPosition(position);
+    if (!probe.atBlockEnd())
+        probe.movePosition(QTextCursor::NextCharacter);
+    QTextCharFormat format = probe.charFormat();
+    format.setFontWeight(QFont::Bold);
+    format.setForeground(QColor(255, 0, 0));
+    format.setFontStrikeOut(true);
+    return format;
+}
+
+// The document is not repainted while the marks go in, and is shown again
+// however the writing ends.
+class PaintPause {
+public:
+    explicit PaintPause(QWidget* widget)
+        : m_widget(widget)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~PaintPause()
+    {
+        m_widget->setUpdatesEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+    PaintPause(const PaintPause&) = delete;
+    PaintPause& operator=(const PaintPause&) = delete;
+
+private:
+    QWidget* m_widget;
+};
+
+} // namespace
+
+ChangeHighlighter::ChangeHighlighter(FrmMain& editor, QPushButton* toggle)
+    : QObject(&editor)
+    , m_editor(editor)
+    , m_toggle(toggle)
+{
+    setObjectName(kObjectName);
+    m_toggle->installEventFilter(this);
+    // Made during a click on the toggle: that click counts as the mouse's.
+    m_mouseRelease = m_toggle->underMouse();
+}
+
+ChangeHighlighter& ChangeHighlighter::of(FrmMain& editor)
+{
+    if (auto* existing = editor.findChild<ChangeHighlighter*>(kObjectName, Qt::FindDirectChildrenOnly))
+        return *existing;
+    auto* toggle = editor.findChild<QPushButton*>(QStringLiteral("chkHighlight"));
+    Q_ASSERT(toggle);
+    return *new ChangeHighlighter(editor, toggle);
+}
+
+RichTextBox* ChangeHighlighter::box() const
+{
+    return m_editor.document();
+}
+
+bool ChangeHighlighter::marksShown() const
+{
+    return m_toggle->text() == QLatin1String(NoHighlightCaption);
+}
+
+bool ChangeHighlighter::isPressed() const
+{
+    return m_toggle->isChecked();
+}
+
+void ChangeHighlighter::enableToggle()
+{
+    m_toggle->setEnabled(true);
+}
+
+void ChangeHighlighter::releaseToggle()
+{
+    m_toggle->setChecked(false);
+    m_toggle->setText(QString::fromLatin1(HighlightCaption));
+}
+
+bool ChangeHighlighter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_toggle) {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            m_mouseRelease = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            m_mouseRelease = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ChangeHighlighter::toggleClicked()
+{
+    const bool byMouse = m_mouseRelease;
+    m_mouseRelease = false;
+    m_toggle->setText(QString::fromLatin1(m_toggle->isChecked() ? NoHighlightCaption : HighlightCaption));
+    switchMarks();
+    if (byMouse)
+        afterMouseClick();
+}
+
+void ChangeHighlighter::switchMarks()
+{
+    try {
+        if (hasWordsInserts()) {
+            colourInsertedItems();
+            return;
+        }
+        const ReplacementTrail* trail = lastReplacementTrail();
+        if (!trail || trail->size() < 2)
+            return;
+        if (!m_toggle->isChecked()) {
+            // Nothing was written when the marks were asked for: the document stays.
+            if (!m_preHighlightRtf.isEmpty())
+                box()->setRtf(m_preHighlightRtf);
+            return;
+        }
+        m_preHighlightRtf = box()->rtf();
+        writeMarks();
+    } catch (...) {
+        // Ends quietly: the caption has switched, the document is shown again.
+        DelWordsInserts();
+    }
+}
+
+void ChangeHighlighter::writeMarks()
+{
+    RichTextBox* b = box();
+    const int caret = b->selStart();
+    {
+        PaintPause pause(b);
+        const QList<HighlightMark> marks = highlightMarks(b->text(), *lastReplacementTrail());
+        QTextDocument* doc = b->document();
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        for (const HighlightMark& mark : marks) {
+            const int position = b->toPosition(int(mark.offset));
+            cursor.setPosition(position);
+            cursor.insertText(mark.text, markFormat(doc, position));
+        }
+        cursor.endEditBlock();
+    }
+    b->setSelStart(caret);
+    DelWordsInserts();
+}
+
+void ChangeHighlighter::colourInsertedItems()
+{
+    m_insertMarkColour = nextInsertMarkColour(m_insertMarkColour);
+    const QColor colour = m_insertMarkColour == 255 ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    RichTextBox* b = box();
+    const int start = b->selStart();
+    const int length = b->selLength();
+    {
+        PaintPause pause(b);
+        for (const ColourSpan& span : insertedItemSpans(b->text(), getWordsInserts())) {
+            b->setSelStart(int(span.offset));
+            b->setSelLength(int(span.length));
+            b->setSelColor(colour);
+        }
+    }
+    b->setSelStart(start);
+    b->setSelLength(length);
+}
+
+void ChangeHighlighter::afterMouseClick()
+{
+    if (marksShown()) {
+        box()->setLocked(true);
+        return;
+    }
+    box()->setLocked(false);
+    m_editor.removeBold();
+}
+
+void ChangeHighlighter::restoreOriginal()
+{
+    if (marksShown()) {
+        ShowMessage(restoreWhileMarksMessage());
+        return;
+    }
+    RichTextBox* b = box();
+    const QString original = m_editor.backupBox()->text();
+    if (original == b->text()) {
+        ShowMessage(restoreNoChangesMessage());
+        return;
+    }
+    if (ShowMessage(restoreQuestion(), Mb::YesNo | Mb::Question | Mb::DefaultButton2) != Mb::Yes)
+        return;
+    b->setText(original);
+    clearStepUndoStack();
+    // The text of before the run, without the bold of the run's synonyms.
+    b->selectAll();
+    b->setSelBold(false);
+    b->setSelStart(0);
+    m_toggle->setEnabled(false);
+    b->setLocked(false);
+}
+
+} // namespace wv
