@@ -74,7 +74,6 @@ QString insertedForm(const QString& synonym, const QString& word)
 // Everything the run needs to know about one looked-up text; the same text
 // always gives the same answers, so they are worked out once per run.
 struct SpanInfo {
-    bool found = false;
     bool bypassed = false;
     QString word; // the lookup form with "'" back: the text searched in the document
     std::array<QString, 2> firstChoice; // slot 1 and 2 of the grade, inserted form; empty: unusable
@@ -122,7 +121,6 @@ public:
 
 private:
     const TokenSpan& span(qsizetype i) const { return (*m_spans)[size_t(i)]; }
-    QStringView token(qsizetype i) const { return QStringView(m_text).sliced(span(i).offset, span(i).length); }
 
     void Reemp(qsizetype lastIndex)
     {
@@ -230,21 +228,13 @@ private:
         return slot;
     }
 
-    // Head words hold at most 15 characters and synonyms 20: longer spans
-    // need no lookup.
+    // Spans of several words are seldom entries: head words hold at most 15
+    // characters and synonyms 20, and the plain head word test comes first.
     bool mayBeFound(const QString& w) const
     {
-        return w.size() <= (m_options.extraStrong ? std::max(HeadWordMaxLength, SynonymMaxLength) : HeadWordMaxLength);
-    }
-
-    std::optional<SynonymMatch> lookup(const QString& w, bool singleToken) const
-    {
         if (m_options.extraStrong)
-            return m_index.lookupReverse(w, m_options.grade);
-        // Spans of several words are seldom head words: the plain test is quicker.
-        if (!singleToken && !m_index.hasHeadWord(w))
-            return std::nullopt;
-        return m_index.lookupGrade(w, m_options.grade);
+            return w.size() <= std::max(HeadWordMaxLength, SynonymMaxLength);
+        return w.size() <= HeadWordMaxLength && m_index.hasHeadWord(w);
     }
 
     // The answers for a looked-up text, or nothing when it is no entry. The
@@ -255,7 +245,8 @@ private:
             return nullptr;
         if (const auto it = m_known.constFind(w); it != m_known.cend())
             return *it < 0 ? nullptr : &m_infos[size_t(*it)];
-        const std::optional<SynonymMatch> match = lookup(w, singleToken);
+        const std::optional<SynonymMatch> match = m_options.extraStrong ? m_index.lookupReverse(w, m_options.grade)
+                                                                        : m_index.lookupGrade(w, m_options.grade);
         if (!match) {
             // Words repeat; most spans of several words do not, and would
             // only fill the table.
@@ -264,7 +255,6 @@ private:
             return nullptr;
         }
         SpanInfo& info = m_infos.emplace_back();
-        info.found = true;
         info.word = RestoreApostrophes(QString(w.constData(), w.size())); // goes into the result: its own copy
         info.bypassed = m_index.IsBypassed(info.word);
         for (int r = 0; r < 2; ++r) {
