@@ -109,8 +109,12 @@ public:
         if (m_options.html)
             m_markup = MarkupIndex(m_text);
         m_out.reserve(m_text.size() + m_text.size() / 8);
-        m_result.edits.reserve(qsizetype(spans.size() / 4));
-        m_result.replacements.reserve(qsizetype(spans.size() / 4));
+        // At most one synonym a token, and an article before some: memory not
+        // written to is never touched, so reserving generously costs nothing.
+        const qsizetype tokens = qsizetype(spans.size());
+        m_result.edits.reserve(tokens + tokens / 4);
+        m_result.replacements.reserve(tokens);
+        m_result.trail.reserveReplacements(tokens);
         if (!spans.empty() && !m_tables.isEmpty())
             Reemp(qsizetype(spans.size()) - 1);
         m_out.append(QStringView(m_text).sliced(m_copied));

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     QString entry(qsizetype index) const;
     QStringList entries() const;
 
+    // Room for this many replacements (a long run records one a token at most).
+    void reserveReplacements(qsizetype count) { m_changes.reserve(size_t(std::max<qsizetype>(count, 0))); }
     // Entry index becomes start & "!" & entry & Chr(1) & replacement.
     void recordReplacement(qsizetype index, qsizetype start, const QString& replacement);
 
