@@ -1,5 +1,6 @@
 #include "shell/toolregistry.h"
 
+#include "editor/autorunaction.h"
 #include "editor/frmmain.h"
 
 namespace wv {
@@ -11,6 +12,7 @@ namespace wv {
 void registerBuiltInTools()
 {
     registerToolFactory(Tool::Editor, [] { return new FrmMain; });
+    registerSynonymizingTools();
 }
 
 } // namespace wv

@@ -1,0 +1,564 @@
+#include "editor/autorunaction.h"
+#include "editor/documentstate.h"
+#include "editor/frmmain.h"
+#include "editor/frmpattern.h"
+#include "editor/frmreport.h"
+#include "editor/highlight.h"
+#include "editor/highlighttoggle.h"
+#include "editor/richtextbox.h"
+#include "engine/tokenizer.h"
+#include "fixture.h"
+#include "shell/progress.h"
+#include "shell/services.h"
+#include "shell/toolwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+using namespace wv;
+
+namespace {
+
+const QString Original = QStringLiteral("The big house has an apple and ice cream.");
+const QString Synonymized = QStringLiteral("The large home has a pear and gelato.");
+// Highlighting on single words: a trail entry holds the raw token (with its punctuation) that starts a span.
+const QString Plain = QStringLiteral("The big house has an apple today.");
+const QString PlainSynonymized = QStringLiteral("The large home has a pear today.");
+const QString Marked = QStringLiteral("The big->large house->home has a apple->pear today.");
+
+// The editor on a data folder with the small synonym database.
+class Editor {
+public:
+    Editor()
+    {
+        resetDocumentState();
+        QGuiApplication::clipboard()->clear();
+        clearLastReplacementTrail();
+        DelWordsInserts();
+        window = new FrmMain;
+        if (!adoptWindow(window))
+            window = nullptr;
+        else
+            window->show();
+    }
+    ~Editor()
+    {
+        if (window) {
+            setDocumentChanged(false);
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    RichTextBox* box() const { return window->document(); }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    QPushButton* toggle() const { return window->findChild<QPushButton*>(QStringLiteral("chkHighlight")); }
+    QPushButton* restore() const { return window->findChild<QPushButton*>(QStringLiteral("cmdRestore")); }
+    ScriptedInteraction& ui() const { return data.home.ui(); }
+    FrmReport* report() const { return window->findChild<FrmReport*>(QStringLiteral("FrmReport")); }
+
+    // Answers the next options window: set it up, then Run (or Cancel).
+    void answerOptions(std::function<void(frmPattern&)> setUp = {}, bool run = true)
+    {
+        optionsShown = false;
+        QTimer::singleShot(0, window, [this, setUp, run] {
+            auto* options = window->findChild<frmPattern*>();
+            if (!options || !options->isVisible())
+                return;
+            optionsShown = true;
+            if (setUp)
+                setUp(*options);
+            options->findChild<QPushButton*>(QLatin1String(run ? "cmdSyn" : "cmdCancel"))->click();
+        });
+    }
+    // "&Automatic" with the options set up by setUp.
+    void automatic(std::function<void(frmPattern&)> setUp = {})
+    {
+        answerOptions(std::move(setUp));
+        action("mnuAutomatic")->trigger();
+    }
+    void load(const QString& text) const
+    {
+        box()->setText(text);
+        setDocumentChanged(false);
+    }
+    // Bold of the first occurrence of a text.
+    TriState boldOf(const QString& what) const { return attributeOf(what, [](RichTextBox* b) { return b->selBold(); }); }
+    TriState strikeOf(const QString& what) const
+    {
+        return attributeOf(what, [](RichTextBox* b) { return b->selStrikethru(); });
+    }
+    std::optional<QColor> colourOf(const QString& what) const
+    {
+        const int at = box()->text().indexOf(what);
+        box()->setSelStart(at);
+        box()->setSelLength(int(what.size()));
+        return box()->selColor();
+    }
+
+    wvtest::SynonymHome data;
+    QPointer<FrmMain> window;
+    bool optionsShown = false;
+
+private:
+    template<class F>
+    TriState attributeOf(const QString& what, F attribute) const
+    {
+        const int at = box()->text().indexOf(what);
+        if (at < 0)
+            return TriState::Mixed;
+        box()->setSelStart(at);
+        box()->setSelLength(int(what.size()));
+        const TriState state = attribute(box());
+        box()->setSelStart(0);
+        return state;
+    }
+};
+
+// A progress display that says "stop" at its second report.
+class StopSoon final : public Progress {
+public:
+    bool update(qint64, qint64, const QString&) override { return ++m_calls < 2; }
+    void close() override {}
+
+private:
+    int m_calls = 0;
+};
+
+int tokenCount(const QString& text)
+{
+    return int(DocumentTokenSpans(text, false).size());
+}
+
+} // namespace
+
+class TestAutoRunWindows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { registerSynonymizingTools(); }
+    void runThroughTheEditor();
+    void reportListsFollowEachOther();
+    void reportRemoveBoldAndClose();
+    void fewerThanThreeWords();
+    void noWordsToReplace();
+    void cancelledOptionsChangeNothing();
+    void reportNotShownWhenUnchecked();
+    void percentItemRunsAtItsGrade();
+    void wordPairDetectionOff();
+    void visualFeedbackOffHidesTheBoxWhileRunning();
+    void cancelledRunKeepsWhatItDid();
+    void missingDatabaseIsReported();
+    void highlightMarksAndLocking();
+    void highlightFromTheKeyboardDoesNotLock();
+    void keysWhileMarksShownAreIgnored();
+    void keyWhileUncheckedDisablesTheToggle();
+    void automaticRefusedWhileMarksShown();
+    void restoreOriginal();
+    void restoreRefusedWhileMarksShown();
+    void restoreWithoutChanges();
+    void restoreAnsweredNo();
+    void insertedItemsAreColoured();
+};
+
+void TestAutoRunWindows::runThroughTheEditor()
+{
+    Editor e;
+    QVERIFY(e.window);
+    e.load(Original);
+    QVERIFY(e.action("mnuAutomatic")->isEnabled());
+    QCOMPARE(e.action("mnuAutomatic")->shortcut().toString(), QStringLiteral("Ctrl+A"));
+    e.automatic();
+    QVERIFY(e.optionsShown);
+    QCOMPARE(e.box()->text(), Synonymized);
+    QCOMPARE(e.window->backupBox()->text(), Original);
+    for (const char* synonym : {"large", "home", "pear", "gelato"})
+        QCOMPARE(e.boldOf(QString::fromLatin1(synonym)), TriState::On);
+    QCOMPARE(e.boldOf(QStringLiteral("The")), TriState::Off);
+    QCOMPARE(e.boldOf(QStringLiteral(" a ")), TriState::Off);
+    QVERIFY(DocumentChanged());
+    QVERIFY(e.window->isEnabled());
+    QVERIFY(e.toggle()->isEnabled());
+    QCOMPARE(e.toggle()->text(), QStringLiteral("Highlight changes"));
+    QVERIFY(!e.window->commandList().canUndo());
+
+    FrmReport* report = e.report();
+    QVERIFY(report);
+    QVERIFY(report->isVisible());
+    QCOMPARE(report->windowTitle(), QStringLiteral("Report"));
+    const int total = tokenCount(Original);
+    QCOMPARE(report->findChild<QLineEdit*>(QStringLiteral("TxtTwR"))->text(), QString::number(total));
+    QCOMPARE(report->findChild<QLineEdit*>(QStringLiteral("TxtTrWr"))->text(), QStringLiteral("4"));
+    QCOMPARE(report->findChild<QLineEdit*>(QStringLiteral("TxtRpr"))->text(), QString::number(4 * 100 / total));
+    QVERIFY(report->findChild<QLabel*>(QStringLiteral("LblSt"))->text().startsWith(QStringLiteral("Time of replace: ")));
+    QVERIFY(report->findChild<QLabel*>(QStringLiteral("LblSt"))->text().endsWith(QStringLiteral(" seconds")));
+    QStringList words;
+    QStringList synonyms;
+    for (int i = 0; i < report->wordList()->count(); ++i) {
+        words << report->wordList()->item(i)->text();
+        synonyms << report->synonymList()->item(i)->text();
+    }
+    QCOMPARE(words, (QStringList{"big", "house", "apple", "ice cream"}));
+    QCOMPARE(synonyms, (QStringList{"large", "home", "pear", "gelato"}));
+    QCOMPARE(report->wordList()->currentRow(), 0);
+    QCOMPARE(report->synonymList()->currentRow(), 0);
+
+    const ReplacementTrail* trail = lastReplacementTrail();
+    QVERIFY(trail);
+    QCOMPARE(trail->replacements().size(), 4);
+    QCOMPARE(trail->replacements().at(2).second.start, Synonymized.indexOf(QStringLiteral("pear")));
+}
+
+void TestAutoRunWindows::reportListsFollowEachOther()
+{
+    Editor e;
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("big house ");
+    e.load(text);
+    e.automatic();
+    FrmReport* report = e.report();
+    QVERIFY(report);
+    QListWidget* words = report->wordList();
+    QListWidget* synonyms = report->synonymList();
+    QCOMPARE(words->count(), 120);
+    QTest::mouseClick(synonyms->viewport(), Qt::LeftButton, {}, synonyms->visualItemRect(synonyms->item(3)).center());
+    QCOMPARE(synonyms->currentRow(), 3);
+    QCOMPARE(words->currentRow(), 3);
+    QCOMPARE(words->currentItem()->text(), QStringLiteral("house"));
+    QCOMPARE(synonyms->currentItem()->text(), QStringLiteral("home"));
+    words->setCurrentRow(7);
+    QCOMPARE(synonyms->currentRow(), 7);
+    words->verticalScrollBar()->setValue(40);
+    QCOMPARE(synonyms->verticalScrollBar()->value(), 40);
+    synonyms->verticalScrollBar()->setValue(12);
+    QCOMPARE(words->verticalScrollBar()->value(), 12);
+}
+
+void TestAutoRunWindows::reportRemoveBoldAndClose()
+{
+    Editor e;
+    e.load(Original);
+    e.automatic();
+    FrmReport* report = e.report();
+    QVERIFY(report);
+    auto* remove = report->findChild<QPushButton*>(QStringLiteral("CmdRemove"));
+    QVERIFY(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    e.box()->selectAll();
+    QCOMPARE(e.box()->selBold(), TriState::Off);
+    QCOMPARE(e.box()->text(), Synonymized);
+    QVERIFY(!remove->isEnabled());
+    auto* total = report->findChild<QLineEdit*>(QStringLiteral("TxtTwR"));
+    QPointer<FrmReport> guard(report);
+    report->findChild<QPushButton*>(QStringLiteral("CmdClose"))->click();
+    QVERIFY(!guard || !guard->isVisible());
+    if (guard)
+        QVERIFY(total->text().isEmpty());
+}
+
+void TestAutoRunWindows::fewerThanThreeWords()
+{
+    Editor e;
+    e.load(QStringLiteral("Wonderful houses"));
+    QVERIFY(e.action("mnuAutomatic")->isEnabled());
+    e.automatic();
+    QVERIFY(!e.optionsShown);
+    QCOMPARE(e.ui().lastPrompt(), QStringLiteral("You must enter at least 3 words."));
+    QCOMPARE(e.box()->text(), QStringLiteral("Wonderful houses"));
+    QVERIFY(!e.toggle()->isEnabled());
+}
+
+void TestAutoRunWindows::noWordsToReplace()
+{
+    Editor e;
+    e.load(QStringLiteral("Nothing matches here at all"));
+    e.automatic();
+    QVERIFY(e.optionsShown);
+    QCOMPARE(e.ui().messages().size(), 1);
+    QCOMPARE(e.ui().lastPrompt(), QStringLiteral("No words to replace were found."));
+    QCOMPARE(e.ui().messages().last().title, QStringLiteral("Wordvane 2.5"));
+    QCOMPARE(e.ui().messages().last().buttons, Mb::Exclamation);
+    QVERIFY(!e.report());
+    QVERIFY(e.window->isEnabled());
+}
+
+void TestAutoRunWindows::cancelledOptionsChangeNothing()
+{
+    Editor e;
+    e.load(Original);
+    e.answerOptions({}, false);
+    e.action("mnuAutomatic")->trigger();
+    QVERIFY(e.optionsShown);
+    QCOMPARE(e.box()->text(), Original);
+    QVERIFY(!e.report());
+    QVERIFY(!e.toggle()->isEnabled());
+    QVERIFY(e.ui().messages().isEmpty());
+}
+
+void TestAutoRunWindows::reportNotShownWhenUnchecked()
+{
+    Editor e;
+    e.load(Original);
+    e.automatic([](frmPattern& w) { w.findChild<QCheckBox*>(QStringLiteral("checkShowReport"))->setChecked(false); });
+    QCOMPARE(e.box()->text(), Synonymized);
+    QVERIFY(!e.report() || !e.report()->isVisible());
+    QVERIFY(e.ui().messages().isEmpty());
+}
+
+void TestAutoRunWindows::percentItemRunsAtItsGrade()
+{
+    Editor e;
+    e.load(QStringLiteral("The quick cat runs home."));
+    QAction* percent80 = e.action("mnuPercent80");
+    QVERIFY(!percent80->isVisible());
+    // Hidden items cannot be triggered; shown, they run as wired.
+    percent80->setVisible(true);
+    e.action("mnuPercent100")->setVisible(true);
+    QVERIFY(percent80->isEnabled());
+    percent80->trigger();
+    // "cat" is on the bypass list.
+    QCOMPARE(e.box()->text(), QStringLiteral("The speedy cat runs home."));
+    QCOMPARE(e.report()->wordList()->item(0)->text(), QStringLiteral("quick"));
+
+    e.load(QStringLiteral("The quick cat runs home."));
+    e.action("mnuPercent100")->trigger();
+    QCOMPARE(e.box()->text(), QStringLiteral("The quick cat runs home."));
+    QCOMPARE(e.ui().lastPrompt(), QStringLiteral("No words to replace were found."));
+}
+
+void TestAutoRunWindows::wordPairDetectionOff()
+{
+    Editor e;
+    e.action("mnuWordsPairDetection")->trigger();
+    QCOMPARE(e.window->wordPairWindow(), 1);
+    e.load(Original);
+    e.automatic();
+    QCOMPARE(e.box()->text(), QStringLiteral("The large home has a pear and ice cream."));
+}
+
+void TestAutoRunWindows::visualFeedbackOffHidesTheBoxWhileRunning()
+{
+    Editor e;
+    auto* feedback = e.window->findChild<QCheckBox*>(QStringLiteral("chkVisualFeedback"));
+    feedback->click();
+    QVERIFY(!e.window->visualFeedback());
+    e.load(Original);
+    bool hiddenWhileRunning = false;
+    installProgressFactory([&](ProgressStyle, const QString&) {
+        hiddenWhileRunning = !e.box()->isVisible() && !e.window->updatesEnabled() && !e.window->isEnabled();
+        return std::unique_ptr<Progress>(new StopSoon);
+    });
+    e.automatic();
+    installProgressFactory({});
+    QVERIFY(hiddenWhileRunning);
+    QCOMPARE(e.box()->text(), Synonymized);
+    QVERIFY(e.box()->isVisible());
+    QVERIFY(e.window->updatesEnabled());
+    QVERIFY(e.window->isEnabled());
+}
+
+void TestAutoRunWindows::cancelledRunKeepsWhatItDid()
+{
+    Editor e;
+    QString text;
+    for (int i = 0; i < 600; ++i)
+        text += QStringLiteral("big dog ");
+    e.load(text);
+    installProgressFactory([](ProgressStyle, const QString&) { return std::unique_ptr<Progress>(new StopSoon); });
+    e.automatic();
+    installProgressFactory({});
+    const int replaced = int(e.box()->text().count(QStringLiteral("large")));
+    QVERIFY(replaced > 0);
+    QVERIFY(replaced < 600);
+    QCOMPARE(e.box()->text().count(QStringLiteral("big")) + replaced, 600);
+    QCOMPARE(e.report()->findChild<QLineEdit*>(QStringLiteral("TxtTrWr"))->text(), QString::number(replaced));
+}
+
+void TestAutoRunWindows::missingDatabaseIsReported()
+{
+    Editor e;
+    e.load(Original);
+    QFile::remove(e.data.home.file(QStringLiteral("synonyms.mdb")));
+    e.automatic();
+    QCOMPARE(e.ui().messages().size(), 1);
+    QCOMPARE(e.ui().messages().first().title, QStringLiteral("Wordvane Errors Report"));
+    QVERIFY(e.ui().lastPrompt().contains(QStringLiteral("MnuPercent")));
+    QCOMPARE(e.box()->text(), Original);
+    QVERIFY(e.window->isEnabled());
+    QVERIFY(e.box()->isVisible());
+}
+
+void TestAutoRunWindows::highlightMarksAndLocking()
+{
+    Editor e;
+    e.load(Plain);
+    e.automatic();
+    QTest::mouseClick(e.toggle(), Qt::LeftButton);
+    QCOMPARE(e.toggle()->text(), QStringLiteral("Do not Highlight changes"));
+    QVERIFY(e.toggle()->isChecked());
+    QCOMPARE(e.box()->text(), Marked);
+    QVERIFY(e.box()->locked());
+    for (const char* mark : {"big->", "house->", "apple->"}) {
+        QCOMPARE(e.boldOf(QString::fromLatin1(mark)), TriState::On);
+        QCOMPARE(e.strikeOf(QString::fromLatin1(mark)), TriState::On);
+        QCOMPARE(e.colourOf(QString::fromLatin1(mark)), std::optional<QColor>(QColor(255, 0, 0)));
+    }
+    QCOMPARE(e.strikeOf(QStringLiteral("large")), TriState::Off);
+    QCOMPARE(e.boldOf(QStringLiteral("large")), TriState::On);
+    QVERIFY(!ChangeHighlighter::of(*e.window).preHighlightRtf().isEmpty());
+
+    QTest::mouseClick(e.toggle(), Qt::LeftButton);
+    QCOMPARE(e.toggle()->text(), QStringLiteral("Highlight changes"));
+    // Remove Bold turns each "\b0 " into a blank: blanks between two synonyms may stay doubled.
+    QCOMPARE(e.box()->text().simplified(), PlainSynonymized);
+    QVERIFY(!e.box()->locked());
+    e.box()->selectAll();
+    QCOMPARE(e.box()->selBold(), TriState::Off); // Remove Bold ran
+    QCOMPARE(e.box()->selStrikethru(), TriState::Off);
+}
+
+void TestAutoRunWindows::highlightFromTheKeyboardDoesNotLock()
+{
+    Editor e;
+    e.load(Plain);
+    e.automatic();
+    e.window->activateWindow();
+    e.toggle()->setFocus();
+    QTest::keyClick(e.toggle(), Qt::Key_Space);
+    QCOMPARE(e.toggle()->text(), QStringLiteral("Do not Highlight changes"));
+    QCOMPARE(e.box()->text(), Marked);
+    QVERIFY(!e.box()->locked());
+    QTest::keyClick(e.toggle(), Qt::Key_Space);
+    QCOMPARE(e.box()->text(), PlainSynonymized);
+    QCOMPARE(e.boldOf(QStringLiteral("large")), TriState::On); // no Remove Bold either
+}
+
+void TestAutoRunWindows::keysWhileMarksShownAreIgnored()
+{
+    Editor e;
+    e.load(Plain);
+    e.automatic();
+    QTest::mouseClick(e.toggle(), Qt::LeftButton);
+    e.box()->setFocus();
+    e.box()->setSelStart(4);
+    QTest::keyClicks(e.box(), QStringLiteral("xyz"));
+    QTest::keyClick(e.box(), Qt::Key_Backspace);
+    QTest::keyClick(e.box(), Qt::Key_Delete);
+    QTest::keyClick(e.box(), Qt::Key_Return);
+    QCOMPARE(e.box()->text(), Marked);
+    QVERIFY(e.toggle()->isEnabled()); // only a key while unchecked disables it
+}
+
+void TestAutoRunWindows::keyWhileUncheckedDisablesTheToggle()
+{
+    Editor e;
+    e.load(Original);
+    e.automatic();
+    QVERIFY(e.toggle()->isEnabled());
+    e.box()->setFocus();
+    QTest::keyClick(e.box(), Qt::Key_Right);
+    QVERIFY(!e.toggle()->isEnabled());
+}
+
+void TestAutoRunWindows::automaticRefusedWhileMarksShown()
+{
+    Editor e;
+    e.load(Plain);
+    e.automatic();
+    QTest::mouseClick(e.toggle(), Qt::LeftButton);
+    e.ui().clear();
+    e.automatic();
+    QVERIFY(!e.optionsShown);
+    QCOMPARE(e.ui().lastPrompt(), QStringLiteral("Press 'Do not Highlight changes' "));
+    QCOMPARE(e.box()->text(), Marked);
+    e.action("mnuPercent100")->setVisible(true);
+    e.action("mnuPercent100")->trigger();
+    QCOMPARE(e.ui().messages().size(), 2);
+    QCOMPARE(e.box()->text(), Marked);
+}
+
+void TestAutoRunWindows::restoreOriginal()
+{
+    Editor e;
+    int stepUndoCleared = 0;
+    setStepUndoStackClearer([&stepUndoCleared] { ++stepUndoCleared; });
+    e.load(Original);
+    e.automatic();
+    e.ui().setNextAnswer(Mb::Yes);
+    QTest::mouseClick(e.restore(), Qt::LeftButton);
+    setStepUndoStackClearer({});
+    QCOMPARE(e.ui().messages().size(), 1);
+    const MessageRequest question = e.ui().messages().first();
+    QCOMPARE(question.prompt, QStringLiteral("If you want to load the original document, all changes will be lost\r\n\r\n"
+                                             "Do you want to proceed?"));
+    QCOMPARE(question.buttons, Mb::YesNo | Mb::Question | Mb::DefaultButton2);
+    QCOMPARE(e.box()->text(), Original);
+    e.box()->selectAll();
+    QCOMPARE(e.box()->selBold(), TriState::Off);
+    QVERIFY(!e.toggle()->isEnabled());
+    QVERIFY(!e.box()->locked());
+    QCOMPARE(stepUndoCleared, 1);
+}
+
+void TestAutoRunWindows::restoreRefusedWhileMarksShown()
+{
+    Editor e;
+    e.load(Plain);
+    e.automatic();
+    QTest::mouseClick(e.toggle(), Qt::LeftButton);
+    e.ui().clear();
+    e.restore()->click();
+    QCOMPARE(e.ui().messages().size(), 1);
+    QCOMPARE(e.ui().lastPrompt(), QStringLiteral("Please, you have to press 'Do not Highlight changes'"));
+    QCOMPARE(e.box()->text(), Marked);
+}
+
+void TestAutoRunWindows::restoreWithoutChanges()
+{
+    Editor e;
+    e.load(Original);
+    e.window->copyToBackup();
+    e.restore()->click();
+    QCOMPARE(e.ui().lastPrompt(), QStringLiteral("There are not changes performed on this document."));
+    QCOMPARE(e.ui().messages().size(), 1);
+}
+
+void TestAutoRunWindows::restoreAnsweredNo()
+{
+    Editor e;
+    e.load(Original);
+    e.automatic();
+    e.ui().setNextAnswer(Mb::No);
+    e.restore()->click();
+    QCOMPARE(e.box()->text(), Synonymized);
+    QVERIFY(e.toggle()->isEnabled());
+}
+
+void TestAutoRunWindows::insertedItemsAreColoured()
+{
+    Editor e;
+    e.load(QStringLiteral("one two X three four X five"));
+    setWordsInserts({{"", " X ", " X"}, QStringLiteral("word")});
+    ChangeHighlighter::of(*e.window).enableToggle();
+    QTest::mouseClick(e.toggle(), Qt::LeftButton);
+    QCOMPARE(e.colourOf(QStringLiteral("X ")), std::optional<QColor>(QColor(255, 0, 0)));
+    QCOMPARE(e.box()->text(), QStringLiteral("one two X three four X five")); // no marks written
+    QVERIFY(hasWordsInserts());
+    e.toggle()->setFocus();
+    QTest::keyClick(e.toggle(), Qt::Key_Space); // from the keyboard: no Remove Bold to reset the colours
+    QCOMPARE(e.colourOf(QStringLiteral("X ")), std::optional<QColor>(QColor(0, 0, 0)));
+    QCOMPARE(ChangeHighlighter::of(*e.window).insertMarkColour(), 0);
+    DelWordsInserts();
+}
+
+QTEST_MAIN(TestAutoRunWindows)
+#include "test_autorunwin.moc"
