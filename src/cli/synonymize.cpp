@@ -13,9 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstdio>
 
@@ -128,21 +125,45 @@ bool writeResult(const QString& path, const AutoRunResult& result, QString& erro
     return true;
 }
 
+void appendJsonString(QByteArray& out, const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'"';
+    for (QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            escaped += u'\\';
+        if (c.unicode() < 0x20)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    escaped += u'"';
+    out += escaped.toUtf8();
+}
+
+// Written as it goes: a long run has hundreds of thousands of replacements.
 bool writeJsonReport(const QString& path, const AutoRunResult& result, QString& error)
 {
-    QJsonArray replacements;
-    for (const ReplacedWord& r : result.replacements)
-        replacements.append(QJsonObject{{"word", r.word}, {"synonym", r.synonym}, {"offset", qint64(r.offset)}});
-    const QJsonObject report{
-        {"total_words", result.totalWords},
-        {"replaced_words", result.replacedWords},
-        {"replaced_percentage", result.replacedPercentage()},
-        {"seconds", double(result.elapsedMs) / 1000.0},
-        {"seed", QString::number(result.seed)},
-        {"replacements", replacements},
-    };
+    QByteArray json;
+    json.reserve(128 + result.replacements.size() * 64);
+    json += "{\n    \"total_words\": " + QByteArray::number(result.totalWords)
+        + ",\n    \"replaced_words\": " + QByteArray::number(result.replacedWords)
+        + ",\n    \"replaced_percentage\": " + QByteArray::number(result.replacedPercentage())
+        + ",\n    \"seconds\": " + QByteArray::number(double(result.elapsedMs) / 1000.0, 'f', 3)
+        + ",\n    \"seed\": \"" + QByteArray::number(result.seed) + "\""
+        + ",\n    \"replacements\": [";
+    for (qsizetype i = 0; i < result.replacements.size(); ++i) {
+        const ReplacedWord& r = result.replacements[i];
+        json += i == 0 ? "\n        {\"word\": " : ",\n        {\"word\": ";
+        appendJsonString(json, r.word);
+        json += ", \"synonym\": ";
+        appendJsonString(json, r.synonym);
+        json += ", \"offset\": " + QByteArray::number(r.offset) + "}";
+    }
+    json += result.replacements.isEmpty() ? "]\n}\n" : "\n    ]\n}\n";
     QString reason;
-    if (!writeDocumentFile(path, QJsonDocument(report).toJson(), &reason)) {
+    if (!writeDocumentFile(path, json, &reason)) {
         error = QStringLiteral("cannot write %1: %2").arg(path, reason);
         return false;
     }

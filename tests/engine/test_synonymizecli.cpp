@@ -49,6 +49,7 @@ const std::vector<SynonymEntry> English{
     entry("ice cream", {"gelato"}),
     entry("rapid", {"quick", "fast"}),
     entry("keep", {"retain"}),
+    entry("quote", {"say \"hi\\"}),
 };
 
 } // namespace
@@ -179,6 +180,21 @@ private slots:
         QCOMPARE(list[0].toObject()["offset"].toInt(), 2);
         QCOMPARE(list[1].toObject()["synonym"].toString(), QStringLiteral("large"));
         QCOMPARE(list[1].toObject()["offset"].toInt(), int(text.indexOf("large")));
+    }
+
+    void jsonReportEscapesText()
+    {
+        const QString json = m_home->file("q.json");
+        const Run r = cli({"--db", m_db, "--report-json", json}, "a quote here");
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("a say \"hi\\ here"));
+        QJsonParseError parseError;
+        const QJsonObject o = QJsonDocument::fromJson(readFile(json), &parseError).object();
+        QCOMPARE(parseError.error, QJsonParseError::NoError);
+        const QJsonObject replacement = o["replacements"].toArray()[0].toObject();
+        QCOMPARE(replacement["synonym"].toString(), QStringLiteral("say \"hi\\"));
+        QCOMPARE(replacement["offset"].toInt(), 2);
+        QCOMPARE(o["seed"].toString().isEmpty(), false);
     }
 
     void webFileByExtension()
