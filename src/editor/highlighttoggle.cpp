@@ -7,6 +7,7 @@
 #include "shell/services.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTextCursor>
@@ -63,6 +64,11 @@ ChangeHighlighter::ChangeHighlighter(FrmMain& editor, QPushButton* toggle)
 {
     setObjectName(kObjectName);
     m_toggle->installEventFilter(this);
+    // Wide enough for either caption, so the strip does not jump on a click.
+    const QFontMetrics metrics(m_toggle->font());
+    const int padding = m_toggle->sizeHint().width() - metrics.horizontalAdvance(m_toggle->text());
+    m_toggle->setMinimumWidth(std::max(m_toggle->minimumWidth(),
+                                       padding + metrics.horizontalAdvance(QString::fromLatin1(NoHighlightCaption))));
     // Made during a click on the toggle: that click counts as the mouse's.
     m_mouseRelease = m_toggle->underMouse();
 }
