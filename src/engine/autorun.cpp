@@ -129,10 +129,14 @@ private:
     void Reemp(qsizetype lastIndex)
     {
         const qsizetype pairWindow = WordPairWindow(m_options.wordPairs);
+        qsizetype nextProgress = 0; // i jumps over the tokens of a found span
         for (qsizetype i = 0; i <= lastIndex; ++i) {
-            if (i % ProgressEvery == 0 && m_progress && !m_progress(i, lastIndex + 1)) {
-                m_result.cancelled = true;
-                return;
+            if (i >= nextProgress && m_progress) {
+                nextProgress = i + ProgressEvery;
+                if (!m_progress(i, lastIndex + 1)) {
+                    m_result.cancelled = true;
+                    return;
+                }
             }
             qsizetype L = std::min(pairWindow - 1, lastIndex - i);
             for (; L >= 0; --L) { // longest span first
