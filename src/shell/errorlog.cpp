@@ -2,6 +2,7 @@
 
 #include "shell/services.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -231,10 +232,9 @@ void ErrorReporter(qint32 number, const QString& description, const QString& sou
     const int systemCode = errno;
     const QByteArray record
         = errorRecord(QDateTime::currentDateTime(), number, description, source, area, module, systemCode);
-    if (!appendToErrorFile(record)) {
-        runCleanup();
-        return;
-    }
+    // A report that cannot be logged is still shown: the user must not lose
+    // the error because the error file is unwritable or the disk is full.
+    const bool logged = appendToErrorFile(record);
     const QString crlf = QStringLiteral("\r\n");
     const QString text = QStringLiteral("ERROR:") + crlf
         + QStringLiteral("Number: ") + QString::number(number) + crlf
@@ -243,7 +243,8 @@ void ErrorReporter(qint32 number, const QString& description, const QString& sou
         + QStringLiteral("System: ") + (systemCode != 0 ? QStringLiteral("True") : QStringLiteral("False")) + crlf
         + QStringLiteral("Area: ") + area + crlf
         + crlf
-        + QStringLiteral("This, were logged into Err.Sev");
+        + (logged ? QStringLiteral("This, were logged into Err.Sev")
+                  : QStringLiteral("This could not be logged into Err.Sev (%1).").arg(QDir::toNativeSeparators(ErrorLogFile())));
     ShowPlainMessage(text, Mb::OkOnly | Mb::Information, QString::fromLatin1(ErrorReportTitle));
     runCleanup();
 }

@@ -30,7 +30,8 @@ void InitErrorLog(RegistryRoot root = RegistryRoot::CurrentUser);
 
 // Appends the error to "Err.sev" and shows the report box. area is the
 // reporting procedure's label (or the active control's name), module the
-// window's or module's name. A failure inside the reporter returns quietly.
+// window's or module's name. When the file cannot be written the box still
+// shows the error and says that it was not logged.
 void ErrorReporter(qint32 number, const QString& description, const QString& source,
                    const QString& area, const QString& module);
 // A C++ exception caught by a handler: number 7 ("Out of memory") for

@@ -409,30 +409,52 @@ long SettingsFile::update(const std::function<bool(SettingsTree&)>& change)
     SettingsTree changed = m_tree;
     if (!change(changed))
         return NotFound;
-    if (!save(changed))
+    QString reason;
+    if (!save(changed, reason)) {
+        reportSaveFailure(reason);
         return AccessDenied;
+    }
+    m_saveFailureReported = false;
     m_tree = std::move(changed);
     m_stamp = stampOf(m_path);
     return Success;
 }
 
-bool SettingsFile::save(const SettingsTree& tree)
+bool SettingsFile::save(const SettingsTree& tree, QString& reason)
 {
     const QFileInfo info(m_path);
-    if (info.isDir() || !QDir().mkpath(info.absolutePath()))
+    if (info.isDir()) {
+        reason = QStringLiteral("a folder has its name");
         return false;
+    }
+    if (!QDir().mkpath(info.absolutePath())) {
+        reason = QStringLiteral("its folder cannot be created");
+        return false;
+    }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QString heading = m_root == RegistryRoot::CurrentUser
         ? QStringLiteral("Wordvane settings, user scope")
         : QStringLiteral("Wordvane settings, machine scope");
     const QByteArray bytes = tree.serialize(heading);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    reason = file.errorString();
+    file.cancelWriting();
+    return false;
+}
+
+// The machine scope needs administrator rights and fails silently, as the
+// registry did. A user whose own settings cannot be saved is told once (until
+// a save works again), so a changed setting is never lost without a word.
+void SettingsFile::reportSaveFailure(const QString& reason)
+{
+    if (m_root != RegistryRoot::CurrentUser || m_saveFailureReported)
+        return;
+    m_saveFailureReported = true;
+    ShowPlainMessage(QStringLiteral("Your settings could not be saved to \"%1\": %2.\r\n"
+                                    "The file was left as it was; the setting just changed is not kept.")
+                         .arg(QDir::toNativeSeparators(m_path), reason),
+                     Mb::Exclamation);
 }
 
 } // namespace wv

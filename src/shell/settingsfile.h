@@ -97,13 +97,15 @@ private:
 
     static Stamp stampOf(const QString& path);
     void load(const QString& path, const Stamp& stamp);
-    bool save(const SettingsTree& tree);
+    bool save(const SettingsTree& tree, QString& reason);
+    void reportSaveFailure(const QString& reason);
 
     RegistryRoot m_root;
     QString m_path;
     Stamp m_stamp;
     State m_state = State::Unloaded;
     bool m_reported = false;
+    bool m_saveFailureReported = false;
     SettingsTree m_tree;
 };
 

@@ -188,13 +188,17 @@ AddWordResult addSynonymWord(Database& db, const SynonymEntry& entry, qint64* ne
     const QString head = toStoredText(entry.head.trimmed());
     if (head.isEmpty())
         return AddWordResult::EmptyWord;
+    // The check and the insert under one write lock: two programs adding the
+    // same word at once must not both add it.
+    Transaction tx(db);
     if (headWordId(db, head))
         return AddWordResult::AlreadyExists;
     if (!hasSynonym(entry))
         return AddWordResult::NoSynonyms;
-    addSynonymEntries(db, {entry});
+    insertSynonymEntries(db, {entry});
     if (newId)
         *newId = highestWordId(db);
+    tx.commit();
     return AddWordResult::Added;
 }
 

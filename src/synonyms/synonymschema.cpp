@@ -168,6 +168,13 @@ SynonymLayout detectSynonymLayout(Database& db)
 int addSynonymEntries(Database& db, const std::vector<SynonymEntry>& entries)
 {
     Transaction tx(db);
+    const int added = insertSynonymEntries(db, entries);
+    tx.commit();
+    return added;
+}
+
+int insertSynonymEntries(Database& db, const std::vector<SynonymEntry>& entries)
+{
     qint64 id = highestWordId(db);
     std::vector<std::unique_ptr<Statement>> inserts;
     for (int i = 0; i <= SlotCount; ++i)
@@ -188,8 +195,6 @@ int addSynonymEntries(Database& db, const std::vector<SynonymEntry>& entries)
             st.execute();
         }
     }
-    inserts.clear();
-    tx.commit();
     return int(entries.size());
 }
 

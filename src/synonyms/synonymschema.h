@@ -77,5 +77,8 @@ qint64 highestWordId(Database& db);
 // returns how many were added. Values are trimmed, "'" stored as "´", empty
 // slots as "<Null>". Throws DbError; nothing is added then.
 int addSynonymEntries(Database& db, const std::vector<SynonymEntry>& entries);
+// The same inside a transaction the caller holds (so a check before it and
+// the insert are one step for other connections).
+int insertSynonymEntries(Database& db, const std::vector<SynonymEntry>& entries);
 
 } // namespace wv

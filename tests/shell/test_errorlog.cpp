@@ -207,15 +207,19 @@ private Q_SLOTS:
         QVERIFY(home.ui().lastPrompt().contains(QStringLiteral("C:\\new\\table")));
     }
 
-    void failureInsideTheReporterShowsNoBox()
+    void failureInsideTheReporterStillShowsTheError()
     {
         wvtest::TempHome home;
         int cleanups = 0;
         wv::setErrorReportCleanup([&] { ++cleanups; });
         QVERIFY(QDir().mkpath(wv::ErrorLogFile()));
         wv::ErrorReporter(1, QStringLiteral("x"), QString(), QString(), QString());
-        QVERIFY(home.ui().messages().isEmpty());
+        QCOMPARE(home.ui().messages().size(), 1);
+        QVERIFY(home.ui().lastPrompt().contains(QStringLiteral("Description: x\r\n")));
+        QVERIFY(home.ui().lastPrompt().endsWith(QStringLiteral("This could not be logged into Err.Sev (")
+                                                + QDir::toNativeSeparators(wv::ErrorLogFile()) + QStringLiteral(").")));
         QCOMPARE(cleanups, 1);
+        home.ui().clear();
         QVERIFY(QDir().rmdir(wv::ErrorLogFile()));
         wv::ErrorReporter(1, QStringLiteral("x"), QString(), QString(), QString());
         QCOMPARE(home.ui().messages().size(), 1);
