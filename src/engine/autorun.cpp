@@ -117,6 +117,7 @@ public:
         m_result.trail.reserveReplacements(tokens);
         if (!spans.empty() && !m_tables.isEmpty())
             Reemp(qsizetype(spans.size()) - 1);
+        recordPending();
         m_out.append(QStringView(m_text).sliced(m_copied));
         m_result.text = std::move(m_out);
         m_result.elapsedMs = timer.elapsed();
@@ -310,9 +311,21 @@ private:
         if (markup)
             return;
         const qsizetype start = replace(occurrence, info.word.size(), synonym);
-        m_result.trail.recordReplacement(i, start, synonym);
-        m_result.replacements.append({info.word, synonym, start});
+        recordPending();
+        m_pending = {i, info.word, synonym, start};
         ++m_result.replacedWords;
+    }
+
+    // A synonym goes into the trail and the report once the next one is in:
+    // an article correction may still change it ("so an" + "large" gives
+    // "so a large").
+    void recordPending()
+    {
+        if (m_pending.index < 0)
+            return;
+        m_result.trail.recordReplacement(m_pending.index, m_pending.offset, m_pending.synonym);
+        m_result.replacements.append({m_pending.word, m_pending.synonym, m_pending.offset});
+        m_pending.index = -1;
     }
 
     // Offset in the current document of a source offset not yet passed.
@@ -346,6 +359,7 @@ private:
             } else if (at >= m_previousStart && articleEnd <= m_previousEnd) {
                 // The article is (the end of) the previous synonym.
                 m_result.edits.last().text.replace(at - m_previousStart, article->length, article->text);
+                m_pending.synonym.replace(at - m_previousStart, article->length, article->text);
             } else {
                 applied = false; // straddles the previous synonym: cannot be one edit
             }
@@ -387,6 +401,12 @@ private:
     // Lookup forms already asked (views of the text or copies), with their
     // answers in m_infos or -1 for no entry.
     QHash<QString, qint32> m_known;
+    struct Pending {
+        qsizetype index = -1; // token; -1: none
+        QString word;
+        QString synonym;
+        qsizetype offset = 0;
+    } m_pending;
     std::deque<SpanInfo> m_infos;
     QString m_raw; // the span being tried
     std::array<TokenForm, 4> m_forms; // of the last tokens tried

@@ -9,6 +9,7 @@
 #include "synonyms/database.h"
 #include "synonyms/synonymindex.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace wv;
@@ -44,6 +45,7 @@ std::vector<SynonymEntry> fixtureEntries()
         entry("quick", {"ad  speedy"}),
         entry("don't", {"do not"}),
         entry("uno", {"a"}),
+        entry("dos", {"so an"}),
         entry("sixty", {"", "", "", "", "", "", "approx"}),
         entry("eighty", {"", "broad", "", "", "", ""}),
         entry("middling", {"", "", "", "", "mid", "", "", "", ""}),
@@ -196,6 +198,18 @@ private slots:
         QCOMPARE(r.replacedPercentage(), 20);
     }
 
+    // The article a later synonym corrects may be the end of the one before.
+    void articleInsideTheSynonymBefore()
+    {
+        const QString text = QStringLiteral("dos big here");
+        const AutoRunResult r = run(text);
+        QCOMPARE(r.text, QStringLiteral("so a large here"));
+        QCOMPARE(r.edits, (QList<DocumentEdit>{{0, 3, "so a", true}, {4, 3, "large", true}}));
+        QCOMPARE(r.replacements, (QList<ReplacedWord>{{"dos", "so a", 0}, {"big", "large", 5}}));
+        QCOMPARE(r.trail.entry(0), QStringLiteral("0!dos") + QChar(1) + QStringLiteral("so a"));
+        checkConsistent(text, r);
+    }
+
     void trailOffsetsCountLineBreaksAsTwo()
     {
         const QString text = QStringLiteral("one\r\nbig\r\n\r\nhouse");
@@ -273,6 +287,29 @@ private slots:
         for (quint64 seed = 1; seed < 20 && !differs; ++seed)
             differs = run(text, Opts{}, seed).text != a.text;
         QVERIFY(differs);
+    }
+
+    void randomTextsKeepTheInvariants()
+    {
+        static const QStringList vocabulary{"a", "an", "An", "uno", "dos", "big", "ice", "cream", "apple,", "pear",
+                                            "House", "<p>", "</p>", "<title>", "</title>", "(big)", "don't", "lt",
+                                            "\r\n", "keep", "rapid", "nothing", "quick.", "x<", ">y", "ice,"};
+        QRandomGenerator rng(2024);
+        for (int round = 0; round < 400; ++round) {
+            QString text;
+            const int n = int(rng.bounded(40));
+            for (int k = 0; k < n; ++k)
+                text += vocabulary[int(rng.bounded(int(vocabulary.size())))] + (rng.bounded(4) == 0 ? "" : " ");
+            const int flags = int(rng.bounded(64));
+            Opts o{(flags & 3) == 0 ? 80 : (flags & 3) == 1 ? 60 : 100, (flags & 4) ? "1/2" : "all", bool(flags & 8),
+                   bool(flags & 16), bool(flags & 32)};
+            const AutoRunResult r = run(text, o, rng.generate64());
+            checkConsistent(text, r);
+            if (QTest::currentTestFailed()) {
+                qWarning() << "text:" << text << "flags:" << flags;
+                return;
+            }
+        }
     }
 
     void randomWordChoice_data()
