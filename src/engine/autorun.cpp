@@ -328,17 +328,7 @@ private:
         m_pending.index = -1;
     }
 
-    // Offset in the current document of a source offset not yet passed.
-    qsizetype currentOffset(qsizetype sourceOffset) const { return m_out.size() + sourceOffset - m_copied; }
-
-    bool isMarkup(qsizetype occurrence) const
-    {
-        if (!m_markupChanged)
-            return m_markup.isMarkup(occurrence);
-        // A synonym holding "<" or ">" went in: ask the text as it now is.
-        const QString current = m_out + m_text.sliced(m_copied);
-        return IsMarkupAt(current, currentOffset(occurrence));
-    }
+    bool isMarkup(qsizetype occurrence) const { return m_markup.isMarkup(occurrence + m_markupShift); }
 
     // Puts the synonym in place of source[occurrence, +length) and corrects
     // the article before it; returns where the synonym begins afterwards.
@@ -373,8 +363,14 @@ private:
         m_previousStart = start;
         m_previousEnd = start + synonym.size();
         m_previousSourceEnd = m_copied;
-        if (m_options.html && MarkupIndex::canChangeMarkup(synonym))
-            m_markupChanged = true;
+        if (m_options.html && MarkupIndex::canChangeMarkup(synonym)) {
+            // A synonym holding "<" or ">" changes what is markup after it:
+            // ask the text as it now is from here on.
+            QString current = m_out;
+            current.append(QStringView(m_text).sliced(m_copied));
+            m_markup = MarkupIndex(current);
+            m_markupShift = m_out.size() - m_copied;
+        }
         return start;
     }
 
@@ -388,7 +384,7 @@ private:
 
     const std::vector<TokenSpan>* m_spans = nullptr;
     MarkupIndex m_markup;
-    bool m_markupChanged = false;
+    qsizetype m_markupShift = 0; // source offset + shift = offset in the text m_markup was made of
     int m_windowCount = 0;
     // SearchCursor: 0-based source offset from which the next span is searched.
     qsizetype m_searchCursor = 0;

@@ -171,6 +171,8 @@ private slots:
                                                  << QString("<b>big</b> large home") << 2;
         QTest::newRow("html: an inserted < makes later text markup")
             << "<p>lt big</p>" << Opts{100, "all", false, true, true} << QString("<p>x<y big</p>") << 1;
+        QTest::newRow("html: and a later > ends it")
+            << "<p>lt big x> big</p>" << Opts{100, "all", false, true, true} << QString("<p>x<y big x> large</p>") << 2;
         QTest::newRow("invalid grade") << "big big big" << Opts{50} << QString("big big big") << 0;
     }
 
