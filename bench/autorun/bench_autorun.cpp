@@ -7,6 +7,7 @@
 // machine, deduplicated, sorted and shuffled with a fixed seed.
 //
 //   bench_autorun [--megabytes 6] [--corpus FILE] [--db FILE] [--repeat N]
+//                 [--no-word-pairs] [--extra-strong] [--html]
 
 #include "engine/autorun.h"
 #include "engine/tokenizer.h"
@@ -188,6 +189,8 @@ int main(int argc, char** argv)
         {"db", "The synonym database (default: the bundled English one).", "file", WV_BUNDLED_ENGLISH},
         {"repeat", "Runs over the prose after loading (default 1).", "n", "1"},
         {"no-word-pairs", "Look up single words only."},
+        {"extra-strong", "The reverse lookup."},
+        {"html", "HTML mode (the markup test at every found span)."},
         {"make-corpus", "Only write the prose file and stop."},
     });
     parser.process(app);
@@ -241,6 +244,8 @@ int main(int argc, char** argv)
     wv::AutoRunOptions options;
     options.grade = 100;
     options.wordPairs = !parser.isSet("no-word-pairs");
+    options.extraStrong = parser.isSet("extra-strong");
+    options.html = parser.isSet("html");
     options.seed = 1;
     const int repeat = std::max(1, parser.value("repeat").toInt());
     qint64 bestMs = std::numeric_limits<qint64>::max();
