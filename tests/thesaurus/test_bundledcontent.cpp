@@ -2,10 +2,12 @@
 
 #include "shell/settings.h"
 #include "synonyms/database.h"
+#include "synonyms/synonymindex.h"
 #include "synonyms/synonymschema.h"
 #include "synonyms/thesaurus/bundleddatabases.h"
 #include "common/testhome.h"
 
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -109,6 +111,51 @@ private Q_SLOTS:
         QCOMPARE(full.size(), 3);
         QVERIFY2(full.contains(QStringLiteral("habitación")), qPrintable(full.join(", ")));
         QVERIFY(!gradeSynonyms(db, "CASA", 100).isEmpty());
+    }
+
+    void functionWordsAreBypassed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("word");
+        for (const char* word : {"a", "at", "in", "One", "I", "the", "an", "of"})
+            QTest::newRow(word) << EnglishFile << QString::fromLatin1(word);
+        for (const char* word : {"de", "el", "La", "que", "y"})
+            QTest::newRow(word) << SpanishFile << QString::fromLatin1(word);
+    }
+
+    void functionWordsAreBypassed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, word);
+        wvtest::TempHome home;
+        wv::SynonymIndex index;
+        index.load(file, wv::synonymDatabasePassword());
+        QVERIFY(index.IsBypassed(word));
+        QVERIFY(!index.IsBypassed(QStringLiteral("house")));
+        QVERIFY(!index.IsBypassed(QStringLiteral("casa")));
+    }
+
+    void synonymizingLeavesFunctionWordsAlone()
+    {
+        wvtest::TempHome home;
+        const QByteArray text = "I live in a house at the end of one road.";
+        // The function words stay, in order, whatever the random choices.
+        const QRegularExpression kept(QStringLiteral("^I \\S.* in a \\S.* at the \\S.* of one \\S.*\\.\\s*$"));
+        for (int seed = 1; seed <= 5; ++seed) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("WORDVANE_HOME"), home.path());
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"),
+                    {"synonymize", "--db", EnglishFile, "--seed", QString::number(seed)});
+            p.write(text);
+            p.closeWriteChannel();
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 0);
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            QVERIFY2(kept.match(out).hasMatch(), qPrintable(out));
+            QVERIFY2(out.trimmed() != QString::fromLatin1(text), qPrintable(out)); // other words were replaced
+        }
     }
 
     void firstStartCopiesTheBuiltDatabases()

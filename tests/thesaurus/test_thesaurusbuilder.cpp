@@ -1,6 +1,7 @@
 // Building a synonym database file from thesaurus files, and the build tool.
 
 #include "shell/settings.h"
+#include "synonyms/bypasslist.h"
 #include "synonyms/database.h"
 #include "synonyms/thesaurus/mythesreader.h"
 #include "synonyms/thesaurus/thesaurusbuilder.h"
@@ -57,6 +58,30 @@ private Q_SLOTS:
         QCOMPARE(slotValue(db, "don\u00B4t", 1), QStringLiteral("do not"));
         QCOMPARE(slotValue(db, "don\u00B4t", 4), QStringLiteral("mustn\u00B4t"));
         QCOMPARE(slotValue(db, "ICE CREAM", 1), QStringLiteral("ice-cream"));
+    }
+
+    void writesTheBypassList()
+    {
+        wvtest::TempHome home;
+        const QString list = home.file("bypass.txt");
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# function words\n a \n\nIn\nin\ndon't\n\xc3\xa9l\n");
+        file.close();
+        const QStringList words = wv::readWordList(list);
+        QCOMPARE(words, (QStringList{"a", "In", "in", "don't", QStringLiteral("\u00E9l")}));
+        QVERIFY_THROWS_EXCEPTION(wv::ThesaurusError, wv::readWordList(home.file("missing.txt")));
+
+        const QString path = home.file("built.mdb");
+        wv::writeSynonymDatabase(wv::readThesaurusFiles({EnglishFixture}), path, wv::synonymDatabasePassword(), words);
+        wv::Database db(path, wv::synonymDatabasePassword());
+        // Stored like the bypass window stores them: once, apostrophe as "´".
+        QStringList stored;
+        for (const wv::BypassWord& w : wv::bypassWords(db))
+            stored << w.word;
+        QCOMPARE(stored, (QStringList{"a", "In", "don't", QStringLiteral("\u00E9l")}));
+        QVERIFY(wv::findBypassWord(db, QStringLiteral("IN")) != 0);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM bypass WHERE word = ?", {QStringLiteral("don\u00B4t")}).toInt(), 1);
     }
 
     void replacesAnOlderFileOnlyWhenComplete()

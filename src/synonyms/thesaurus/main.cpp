@@ -22,6 +22,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           QStringLiteral("The database file to write."), QStringLiteral("file"));
     parser.addOption(outputOption);
+    const QCommandLineOption bypassOption({QStringLiteral("b"), QStringLiteral("bypass")},
+                                          QStringLiteral("Word list (one a line) for the bypass list; may be repeated."),
+                                          QStringLiteral("file"));
+    parser.addOption(bypassOption);
     parser.addPositionalArgument(QStringLiteral("thesaurus"), QStringLiteral("MyThes .dat files, the preferred first."),
                                  QStringLiteral("files..."));
     parser.process(app);
@@ -39,14 +43,17 @@ int main(int argc, char* argv[])
     timer.start();
     try {
         const std::vector<wv::SynonymEntry> entries = wv::readThesaurusFiles(inputs);
+        QStringList bypass;
+        for (const QString& list : parser.values(bypassOption))
+            bypass += wv::readWordList(list);
         const qint64 readMs = timer.elapsed();
-        wv::writeSynonymDatabase(entries, output, wv::synonymDatabasePassword());
+        wv::writeSynonymDatabase(entries, output, wv::synonymDatabasePassword(), bypass);
         const wv::ThesaurusStats stats = wv::thesaurusStats(entries);
         out << output << ": " << stats.headWords << " head words (" << stats.multiWordHeads << " of several words)";
         const char* grades[] = {"100 %", "80 %", "60 %"};
         for (int g = 0; g < 3; ++g)
             out << "; " << grades[g] << ": " << stats.entriesWithGrade[g] << " entries, " << stats.synonymsInGrade[g] << " synonyms";
-        out << "; read " << readMs << " ms, written " << timer.elapsed() - readMs << " ms\n";
+        out << "; " << bypass.size() << " bypass words; read " << readMs << " ms, written " << timer.elapsed() - readMs << " ms\n";
     } catch (const wv::ThesaurusError& e) {
         err << "wordvane-thesaurus: " << e.message() << "\n";
         return 1;

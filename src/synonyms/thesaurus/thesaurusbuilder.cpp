@@ -1,5 +1,6 @@
 #include "synonyms/thesaurus/thesaurusbuilder.h"
 
+#include "synonyms/bypasslist.h"
 #include "synonyms/database.h"
 #include "synonyms/thesaurus/mythesreader.h"
 #include "synonyms/thesaurus/thesaurusmapping.h"
@@ -48,8 +49,22 @@ std::vector<SynonymEntry> readThesaurusFiles(const QStringList& paths)
     return mapThesaurus(all);
 }
 
+QStringList readWordList(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw ThesaurusError(QStringLiteral("Cannot read the word list %1.").arg(QDir::toNativeSeparators(path)));
+    QStringList words;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString word = QString::fromUtf8(line).trimmed();
+        if (!word.isEmpty() && !word.startsWith(QLatin1Char('#')))
+            words << word;
+    }
+    return words;
+}
+
 void writeSynonymDatabase(const std::vector<SynonymEntry>& entries, const QString& outputPath,
-                          const QString& password)
+                          const QString& password, const QStringList& bypassWords)
 {
     const QString partial = outputPath + QStringLiteral(".partial");
     QFile::remove(partial);
@@ -58,6 +73,9 @@ void writeSynonymDatabase(const std::vector<SynonymEntry>& entries, const QStrin
         {
             Database db(partial, password);
             addSynonymEntries(db, entries);
+            // A word listed twice (or differing only in case) is kept once.
+            for (const QString& word : bypassWords)
+                addBypassWord(db, word);
         }
     } catch (...) {
         QFile::remove(partial);

@@ -26,9 +26,14 @@ ThesaurusStats thesaurusStats(const std::vector<SynonymEntry>& entries);
 // Throws ThesaurusError.
 std::vector<SynonymEntry> readThesaurusFiles(const QStringList& paths);
 
-// Writes entries into a new database at outputPath, replacing an older file
-// only once the new one is complete. Throws DbError or ThesaurusError.
+// The words of a word list file: one per line, UTF-8, blank lines and lines
+// starting with "#" skipped. Throws ThesaurusError.
+QStringList readWordList(const QString& path);
+
+// Writes entries, and bypassWords into the bypass list, into a new database
+// at outputPath, replacing an older file only once the new one is complete.
+// Throws DbError or ThesaurusError.
 void writeSynonymDatabase(const std::vector<SynonymEntry>& entries, const QString& outputPath,
-                          const QString& password);
+                          const QString& password, const QStringList& bypassWords = {});
 
 } // namespace wv
