@@ -66,19 +66,25 @@ public:
     ScriptedInteraction& ui() const { return data.home.ui(); }
     FrmReport* report() const { return window->findChild<FrmReport*>(QStringLiteral("FrmReport")); }
 
-    // Answers the next options window: set it up, then Run (or Cancel).
+    // Answers the next options window: set it up, then Run (or Cancel). Looks
+    // for it whenever events run, so a window shown late is answered too.
     void answerOptions(std::function<void(frmPattern&)> setUp = {}, bool run = true)
     {
         optionsShown = false;
-        QTimer::singleShot(0, window, [this, setUp, run] {
+        delete answerer;
+        answerer = new QTimer(window);
+        answerer->setInterval(0);
+        QObject::connect(answerer, &QTimer::timeout, window, [this, setUp, run] {
             auto* options = window->findChild<frmPattern*>();
             if (!options || !options->isVisible())
                 return;
+            answerer->stop();
             optionsShown = true;
             if (setUp)
                 setUp(*options);
             options->findChild<QPushButton*>(QLatin1String(run ? "cmdSyn" : "cmdCancel"))->click();
         });
+        answerer->start();
     }
     // "&Automatic" with the options set up by setUp.
     void automatic(std::function<void(frmPattern&)> setUp = {})
@@ -108,6 +114,7 @@ public:
     wvtest::SynonymHome data;
     QPointer<FrmMain> window;
     bool optionsShown = false;
+    QPointer<QTimer> answerer;
 
 private:
     template<class F>
@@ -167,6 +174,9 @@ private Q_SLOTS:
     void restoreWithoutChanges();
     void restoreAnsweredNo();
     void insertedItemsAreColoured();
+    void runClearsBoldAndTheUndoList();
+    void webDocumentKeepsMarkup();
+    void reportTime();
 };
 
 void TestAutoRunWindows::runThroughTheEditor()
@@ -308,7 +318,12 @@ void TestAutoRunWindows::reportNotShownWhenUnchecked()
 {
     Editor e;
     e.load(Original);
-    e.automatic([](frmPattern& w) { w.findChild<QCheckBox*>(QStringLiteral("checkShowReport"))->setChecked(false); });
+    QApplication::setActiveWindow(e.window);
+    QVERIFY(QTest::qWaitForWindowActive(e.window));
+    e.box()->setFocus();
+    e.answerOptions([](frmPattern& w) { w.findChild<QCheckBox*>(QStringLiteral("checkShowReport"))->setChecked(false); });
+    QTest::keyClick(e.box(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(e.optionsShown);
     QCOMPARE(e.box()->text(), Synonymized);
     QVERIFY(!e.report() || !e.report()->isVisible());
     QVERIFY(e.ui().messages().isEmpty());
@@ -340,6 +355,8 @@ void TestAutoRunWindows::wordPairDetectionOff()
     Editor e;
     e.action("mnuWordsPairDetection")->trigger();
     QCOMPARE(e.window->wordPairWindow(), 1);
+    QCOMPARE(e.window->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
+             QStringLiteral("Words pair detection disabled"));
     e.load(Original);
     e.automatic();
     QCOMPARE(e.box()->text(), QStringLiteral("The large home has a pear and ice cream."));
@@ -558,6 +575,40 @@ void TestAutoRunWindows::insertedItemsAreColoured()
     QCOMPARE(e.colourOf(QStringLiteral("X ")), std::optional<QColor>(QColor(0, 0, 0)));
     QCOMPARE(ChangeHighlighter::of(*e.window).insertMarkColour(), 0);
     DelWordsInserts();
+}
+
+void TestAutoRunWindows::runClearsBoldAndTheUndoList()
+{
+    Editor e;
+    e.load(Original);
+    e.box()->setSelStart(0);
+    e.box()->setSelLength(3);
+    e.box()->setSelBold(true); // "The"
+    e.box()->setSelStart(e.box()->textLength());
+    e.window->typeText(QStringLiteral(" "));
+    QVERIFY(e.window->commandList().canUndo());
+    e.automatic();
+    QCOMPARE(e.box()->text(), Synonymized + QStringLiteral(" "));
+    QCOMPARE(e.window->backupBox()->text(), Original + QStringLiteral(" "));
+    QCOMPARE(e.boldOf(QStringLiteral("The")), TriState::Off);
+    QVERIFY(!e.window->commandList().canUndo());
+    QVERIFY(!e.window->isCommandEnabled(EditorCommand::Undo));
+}
+
+void TestAutoRunWindows::webDocumentKeepsMarkup()
+{
+    Editor e;
+    e.load(QStringLiteral("<html><title>big house</title><p class=\"big\">A big house</p></html>"));
+    setDocumentKind(DocumentKindValue::Web);
+    e.automatic();
+    QCOMPARE(e.box()->text(), QStringLiteral("<html><title>big house</title><p class=\"big\">A large home</p></html>"));
+}
+
+void TestAutoRunWindows::reportTime()
+{
+    QCOMPARE(reportTimeText(5), QStringLiteral("Time of replace: 5 seconds"));
+    QCOMPARE(reportTimeText(60), QStringLiteral("Time of replace: 1 minutes, 0 seconds"));
+    QCOMPARE(reportTimeText(125), QStringLiteral("Time of replace: 2 minutes, 5 seconds"));
 }
 
 QTEST_MAIN(TestAutoRunWindows)
