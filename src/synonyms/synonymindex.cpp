@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@ namespace wv {
 namespace {
 
 constexpr quint64 HashSeed = 0x9e3779b97f4a7c15ULL;
+constexpr char16_t AcuteAccent = 0x00B4; // stored in place of "'"
 
 quint16 maskOf(const QList<int>& indexes)
 {
@@ -20,6 +22,11 @@ quint16 maskOf(const QList<int>& indexes)
     for (int i : indexes)
         m |= quint16(1u << i);
     return m;
+}
+
+bool isAsciiSpace(char16_t u)
+{
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
 bool isPlainLowerAscii(QStringView value)
@@ -32,19 +39,26 @@ bool isPlainLowerAscii(QStringView value)
     return true;
 }
 
-// foldedKey() of an already trimmed value, without copying the common case
-// of plain lower-case ASCII.
-QString foldTrimmed(const QString& value)
-{
-    return isPlainLowerAscii(value) ? value : foldedKey(value);
-}
-
 // key is a folded key; value a trimmed stored value.
 bool foldsTo(QStringView value, const QString& key)
 {
     if (value == key)
         return true;
-    return !isPlainLowerAscii(value) && foldedKey(value.toString()) == key;
+    return !isPlainLowerAscii(value) && indexKey(value.toString()) == key;
+}
+
+// The three key masks of the grades (100, 80, 60): the rows a lookup joins.
+quint16 gradeMask(int grade)
+{
+    static const std::array<quint16, 3> masks{maskOf(joinedIndexes(100)), maskOf(joinedIndexes(80)),
+                                              maskOf(joinedIndexes(60))};
+    return masks[grade == 100 ? 0 : grade == 80 ? 1 : 2];
+}
+
+const QString& nullMarkerKey()
+{
+    static const QString key = foldedKey(NullMarker());
+    return key;
 }
 
 quint64 keyHash(const QString& folded)
@@ -162,7 +176,7 @@ void SynonymIndex::addValue(int record, int fixedIndex, const QString& raw)
     r.offset[size_t(fixedIndex)] = quint32(m_text.size());
     r.length[size_t(fixedIndex)] = quint16(value.size());
     m_text += value;
-    m_postings.push_back({keyHash(foldTrimmed(value)), record, quint16(fixedIndex)});
+    m_postings.push_back({keyHash(indexKey(value)), record, quint16(fixedIndex)});
 }
 
 void SynonymIndex::buildDirectory()
@@ -192,7 +206,7 @@ void SynonymIndex::loadBypass(Database& db)
     Statement st(db, QStringLiteral("SELECT word FROM bypass"));
     while (st.step()) {
         if (!st.isNull(0))
-            m_bypass.insert(foldedKey(st.text(0)));
+            m_bypass.insert(indexKey(st.text(0)));
     }
 }
 
@@ -247,7 +261,7 @@ std::optional<SynonymMatch> SynonymIndex::first(const QString& word, quint16 req
 {
     if (m_postings.empty())
         return std::nullopt;
-    const QString key = foldedKey(word);
+    const QString key = indexKey(word);
     const quint64 h = keyHash(key);
     const size_t bucket = h >> (64 - m_directoryBits);
     for (size_t i = m_directory[bucket]; i < m_directory[bucket + 1]; ++i) {
@@ -264,7 +278,7 @@ std::optional<SynonymMatch> SynonymIndex::first(const QString& word, quint16 req
 // "<Null>" itself as the word: the statements would match every marker slot.
 std::optional<SynonymMatch> SynonymIndex::firstWithNullMarker(quint16 required) const
 {
-    const QString key = foldedKey(NullMarker());
+    const QString& key = nullMarkerKey();
     for (const Record& r : m_records) {
         if ((r.present & required) != required)
             continue;
@@ -278,15 +292,15 @@ std::optional<SynonymMatch> SynonymIndex::lookupGrade(const QString& word, int g
 {
     if (!isValidGrade(grade))
         return std::nullopt;
-    return first(word, maskOf(joinedIndexes(grade)), 1);
+    return first(word, gradeMask(grade), 1);
 }
 
 std::optional<SynonymMatch> SynonymIndex::lookupReverse(const QString& word, int grade) const
 {
     if (!isValidGrade(grade))
         return std::nullopt;
-    const quint16 joined = maskOf(joinedIndexes(grade));
-    if (foldedKey(word) == foldedKey(NullMarker()))
+    const quint16 joined = gradeMask(grade);
+    if (indexKey(word) == nullMarkerKey())
         return firstWithNullMarker(joined);
     return first(word, joined, joined);
 }
@@ -303,7 +317,39 @@ bool SynonymIndex::hasHeadWord(const QString& word) const
 
 bool SynonymIndex::IsBypassed(const QString& word) const
 {
-    return m_bypass.contains(foldedKey(word));
+    return m_bypass.contains(indexKey(word));
+}
+
+// ---------------------------------------------------------------- keys
+
+// For ASCII, trimming is the ASCII blanks, case folding is A-Z to a-z, and
+// the acute accent the apostrophe becomes folds to itself.
+QString indexKey(const QString& text)
+{
+    const qsizetype n = text.size();
+    const QChar* data = text.constData();
+    bool change = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = data[i].unicode();
+        if (u >= 0x80)
+            return foldedKey(text);
+        change = change || u == u'\'' || (u >= u'A' && u <= u'Z');
+    }
+    qsizetype begin = 0;
+    qsizetype end = n;
+    while (begin < end && isAsciiSpace(data[begin].unicode()))
+        ++begin;
+    while (end > begin && isAsciiSpace(data[end - 1].unicode()))
+        --end;
+    if (!change && begin == 0 && end == n)
+        return text; // shared, no copy
+    QString key(end - begin, Qt::Uninitialized);
+    QChar* out = key.data();
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t u = data[i].unicode();
+        out[i - begin] = u == u'\'' ? QChar(AcuteAccent) : (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : QChar(u);
+    }
+    return key;
 }
 
 // ---------------------------------------------------------------- current index

@@ -91,6 +91,10 @@ private:
     QSet<QString> m_bypass; // folded
 };
 
+// foldedKey(text) (database.h), computed without Qt's case folding when text
+// is plain ASCII: the index folds every word it is asked about.
+QString indexKey(const QString& text);
+
 // The index of SynonymDatabasePath(), loaded on first use with the synonym
 // database password, reloaded when the language's file changes or has been
 // written to. Throws DbError.

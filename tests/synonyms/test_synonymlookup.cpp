@@ -198,6 +198,27 @@ private slots:
         QVERIFY(!index.IsBypassed(QStringLiteral("them")));
     }
 
+    void indexKeyIsTheFoldedKey_data()
+    {
+        QTest::addColumn<QString>("word");
+        const QStringList words{
+            "house", "House", "HOUSE", "  house ", "\thouse\r\n", "ice cream", " Ice  Cream ", "o'clock", "O'CLOCK",
+            "don\u00B4t", "'", " ' ", "", "   ", "<Null>", "[a-z]@{|}~`^_", "Z", "a1-B2", "\x1C" "Unit\x1F", "\vx\f",
+            // not ASCII: the full rule
+            "caf\u00E9", "CAF\u00C9", " \u00D1and\u00FA ", "stra\u00DFe", "STRASSE", "\u00A0word\u00A0",
+            "\u0130stanbul", "\u00B5", "Mi\u00DFvergn\u00FCgen's", "\u039F\u03A3", "word\u2019s",
+        };
+        for (const QString& w : words)
+            QTest::newRow(qPrintable(QStringLiteral("[%1]").arg(w))) << w;
+    }
+
+    // The index folds ASCII by itself; its keys must be the database's.
+    void indexKeyIsTheFoldedKey()
+    {
+        QFETCH(QString, word);
+        QCOMPARE(indexKey(word), foldedKey(word));
+    }
+
     void currentIndexFollowsTheDatabasePath()
     {
         setSynonymDatabasePath(m_path);
