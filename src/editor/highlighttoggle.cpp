@@ -219,7 +219,9 @@ void ChangeHighlighter::restoreOriginal()
     }
     RichTextBox* b = box();
     const QString original = m_editor.backupBox()->text();
-    if (original == b->text()) {
+    // No run or tool has filled the backup yet: there is nothing to go back to,
+    // and "restoring" the empty backup would wipe the document.
+    if (original == b->text() || original.isEmpty()) {
         ShowMessage(restoreNoChangesMessage());
         return;
     }

@@ -172,6 +172,7 @@ private Q_SLOTS:
     void restoreOriginal();
     void restoreRefusedWhileMarksShown();
     void restoreWithoutChanges();
+    void restoreBeforeAnyRunKeepsTheDocument();
     void restoreAnsweredNo();
     void insertedItemsAreColoured();
     void runClearsBoldAndTheUndoList();
@@ -547,6 +548,17 @@ void TestAutoRunWindows::restoreWithoutChanges()
     e.restore()->click();
     QCOMPARE(e.ui().lastPrompt(), QStringLiteral("There are not changes performed on this document."));
     QCOMPARE(e.ui().messages().size(), 1);
+}
+
+void TestAutoRunWindows::restoreBeforeAnyRunKeepsTheDocument()
+{
+    Editor e;
+    e.load(Original);
+    QVERIFY(e.window->backupBox()->text().isEmpty());
+    e.restore()->click();
+    QCOMPARE(e.ui().messages().size(), 1);
+    QCOMPARE(e.ui().lastPrompt(), QStringLiteral("There are not changes performed on this document."));
+    QCOMPARE(e.box()->text(), Original);
 }
 
 void TestAutoRunWindows::restoreAnsweredNo()
