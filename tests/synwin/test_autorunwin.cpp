@@ -134,10 +134,20 @@ private:
 // A progress display that says "stop" at its second report.
 class StopSoon final : public Progress {
 public:
-    bool update(qint64, qint64, const QString&) override { return ++m_calls < 2; }
+    explicit StopSoon(std::function<void()> onUpdate = {})
+        : m_onUpdate(std::move(onUpdate))
+    {
+    }
+    bool update(qint64, qint64, const QString&) override
+    {
+        if (m_onUpdate)
+            m_onUpdate();
+        return ++m_calls < 2;
+    }
     void close() override {}
 
 private:
+    std::function<void()> m_onUpdate;
     int m_calls = 0;
 };
 
@@ -391,9 +401,17 @@ void TestAutoRunWindows::cancelledRunKeepsWhatItDid()
     for (int i = 0; i < 600; ++i)
         text += QStringLiteral("big dog ");
     e.load(text);
-    installProgressFactory([](ProgressStyle, const QString&) { return std::unique_ptr<Progress>(new StopSoon); });
+    auto* processing = e.window->findChild<QWidget*>(QStringLiteral("fraprocessing"));
+    bool processingShown = false;
+    installProgressFactory([&](ProgressStyle style, const QString&) {
+        return std::unique_ptr<Progress>(new StopSoon([&, style] {
+            processingShown = style == ProgressStyle::Bar && processing->isVisible();
+        }));
+    });
     e.automatic();
     installProgressFactory({});
+    QVERIFY(processingShown);
+    QVERIFY(!processing->isVisible());
     const int replaced = int(e.box()->text().count(QStringLiteral("large")));
     QVERIFY(replaced > 0);
     QVERIFY(replaced < 600);
