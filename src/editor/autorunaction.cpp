@@ -69,6 +69,12 @@ int toInt(qint64 value)
     return int(std::min<qint64>(value, std::numeric_limits<int>::max()));
 }
 
+QString documentChangedDuringRunMessage()
+{
+    return QStringLiteral("The document changed while the synonyms were being looked up, so nothing was replaced. "
+                          "Please run the synonymizing again.");
+}
+
 // The index of the database file the run uses, loaded (or reloaded when the
 // file changed) with the busy pointer.
 const SynonymIndex& runIndex()
@@ -163,10 +169,16 @@ int RunAutomaticInEditor(FrmMain& editor, AutoRunOptions options, bool showRepor
                 editor.setProcessingValue(toInt(done));
                 return progress->update(done, std::max<qint64>(total, 1)) && continueFlag();
             });
-            // One edit block, one repaint: the cancelled run keeps what it did.
-            box->applyEdits(result.edits);
-            setLastReplacementTrail(result.trail);
             progress->close();
+            // One edit block, one repaint; a cancelled run keeps what it did. The
+            // edits hold for the text the run read: the editor is disabled
+            // meanwhile, but a text changed behind its back gets none of them.
+            if (box->text() != text || !box->applyEdits(result.edits)) {
+                screen.thaw();
+                ShowMessage(documentChangedDuringRunMessage(), Mb::Exclamation, noWordsReplacedTitle());
+                return -1;
+            }
+            setLastReplacementTrail(result.trail);
         } catch (const DbError& e) {
             screen.thaw();
             ErrorReporter(e.number(), e.message(), QStringLiteral("Wordvane"), kArea, kModule);

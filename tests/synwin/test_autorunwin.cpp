@@ -174,6 +174,7 @@ private Q_SLOTS:
     void visualFeedbackOffHidesTheBoxWhileRunning();
     void cancelledRunKeepsWhatItDid();
     void missingDatabaseIsReported();
+    void documentChangedDuringTheRunIsLeftAlone();
     void highlightMarksAndLocking();
     void highlightFromTheKeyboardDoesNotLock();
     void keysWhileMarksShownAreIgnored();
@@ -431,6 +432,23 @@ void TestAutoRunWindows::missingDatabaseIsReported()
     QCOMPARE(e.box()->text(), Original);
     QVERIFY(e.window->isEnabled());
     QVERIFY(e.box()->isVisible());
+}
+
+void TestAutoRunWindows::documentChangedDuringTheRunIsLeftAlone()
+{
+    Editor e;
+    e.load(Original);
+    const QString other = QStringLiteral("A big change came in between.");
+    installProgressFactory([&](ProgressStyle, const QString&) {
+        return std::unique_ptr<Progress>(new StopSoon([&] { e.box()->setText(other); }));
+    });
+    e.automatic();
+    installProgressFactory({});
+    QCOMPARE(e.box()->text(), other);
+    QCOMPARE(e.ui().messages().size(), 1);
+    QVERIFY(e.ui().lastPrompt().startsWith(QStringLiteral("The document changed while")));
+    QVERIFY(!e.report());
+    QVERIFY(e.window->isEnabled());
 }
 
 void TestAutoRunWindows::highlightMarksAndLocking()
