@@ -14,13 +14,15 @@ namespace {
 const QString kCaptionStart = QStringLiteral("Wordvane - [ ");
 const QString kCaptionEnd = QStringLiteral(" ]");
 int g_filterIndex = 1;
+} // namespace
 
-// Files with NUL bytes near the start are programs, pictures or archives, not text.
 bool looksBinary(const QByteArray& bytes)
 {
+    // UTF-16 text (as Windows Notepad saves "Unicode") is full of NUL bytes.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return false;
     return bytes.left(64 * 1024).contains('\0');
 }
-} // namespace
 
 QString untitledCaption()
 {

@@ -58,6 +58,10 @@ struct LoadedDocument {
     QString text; // when plain: the file decoded as UTF-8, else Windows-1252
 };
 
+// Files with NUL bytes near the start are programs, pictures or archives, not
+// text; UTF-16 text with its byte order mark is text.
+bool looksBinary(const QByteArray& bytes);
+
 // Reads a document file. Nothing (and a reason in error) when the file
 // cannot be read or does not hold text.
 std::optional<LoadedDocument> readDocumentFile(const QString& path, QString* error = nullptr);

@@ -189,6 +189,8 @@ Database::Database(const QString& path, const QString& password, Mode mode)
     const bool exists = QFileInfo::exists(path);
     if (mode == Mode::OpenExisting && !exists)
         throw DbError(DbErr::FileNotFound, SQLITE_CANTOPEN, QStringLiteral("Could not find the file %1.").arg(path));
+    if (QFileInfo(path).isDir())
+        throw DbError(DbErr::CannotOpen, SQLITE_CANTOPEN, QStringLiteral("%1 is a folder, not a database file.").arg(path));
     if (mode == Mode::Create && exists)
         throw DbError(DbErr::CannotOpen, SQLITE_CANTOPEN, QStringLiteral("The file %1 already exists.").arg(path));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
@@ -254,6 +256,9 @@ void Database::check(int code, const QString& context) const
     if (number == DbErr::Locked)
         message = QStringLiteral("The database %1 is in use by another program; try again in a moment.")
                       .arg(QFileInfo(m_path).fileName());
+    else if ((code & 0xff) == SQLITE_CORRUPT)
+        message = QStringLiteral("The database %1 is damaged (cut short or overwritten) and cannot be read: %2.")
+                      .arg(QFileInfo(m_path).fileName(), detail);
     throw DbError(number, code, message);
 }
 

@@ -3,6 +3,7 @@
 #include "shell/settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -89,6 +90,23 @@ void SynonymIndex::clear()
     m_stamp = {};
 }
 
+namespace {
+
+// Another database, or an empty file, would only fail on a missing table.
+void requireCurrentLayout(Database& db)
+{
+    const SynonymLayout layout = detectSynonymLayout(db);
+    if (layout == SynonymLayout::Current)
+        return;
+    const QString name = QFileInfo(db.path()).fileName();
+    throw DbError(DbErr::UnrecognizedFormat, 0,
+                  layout == SynonymLayout::Legacy
+                      ? QStringLiteral("The file %1 is in the old single-table layout; start Wordvane once to update it.").arg(name)
+                      : QStringLiteral("The file %1 is not a synonym database.").arg(name));
+}
+
+} // namespace
+
 void SynonymIndex::load(const QString& path, const QString& password)
 {
     clear();
@@ -106,6 +124,7 @@ void SynonymIndex::load(const QString& path, const QString& password)
 
 void SynonymIndex::loadFrom(Database& db)
 {
+    requireCurrentLayout(db);
     m_stamp = stampOf(m_path);
     // A read transaction gives one consistent picture even while another
     // connection writes, and data_version read inside it belongs to it.

@@ -6,7 +6,7 @@
 #include "common/testhome.h"
 #include "faults.h"
 #include "shell/settings.h"
-#include "synonymfixture.h"
+#include "synonyms/synonymfixture.h"
 #include "synonyms/bypasslist.h"
 #include "synonyms/database.h"
 #include "synonyms/synonymdb.h"
@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <functional>
@@ -241,16 +242,16 @@ private Q_SLOTS:
     void foreignFileGivesAClearMessage_data()
     {
         QTest::addColumn<Foreign>("kind");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message"); // a pattern
         QTest::newRow("empty file") << Foreign::Empty << "is not a synonym database";
         QTest::newRow("text file") << Foreign::Text << "is not a database";
         QTest::newRow("unencrypted SQLite file") << Foreign::PlainSqlite << "unencrypted database";
         QTest::newRow("Access file") << Foreign::Access << "Microsoft Access database";
-        QTest::newRow("truncated to 1000 bytes") << Foreign::TruncatedHead << "damaged (truncated)";
+        QTest::newRow("truncated to 1000 bytes") << Foreign::TruncatedHead << "damaged \\(truncated\\)";
         QTest::newRow("truncated to half") << Foreign::TruncatedHalf << "damaged";
         QTest::newRow("random bytes") << Foreign::RandomBytes << "Not a valid password";
         QTest::newRow("other password") << Foreign::WrongPassword << "Not a valid password";
-        QTest::newRow("folder") << Foreign::Folder << "Synonyms database not found";
+        QTest::newRow("folder") << Foreign::Folder << "is a folder|Synonyms database not found";
         QTest::newRow("other database") << Foreign::OtherDatabase << "is not a synonym database";
     }
 
@@ -274,7 +275,7 @@ private Q_SLOTS:
         for (const QStringList& args : commands) {
             const CliRun r = cli(m_home->path(), args);
             QVERIFY2(r.code > 0, qPrintable(args.join(' ') + QStringLiteral(": exit ") + QString::number(r.code) + r.err));
-            QVERIFY2(r.err.contains(message), qPrintable(args.join(' ') + QStringLiteral(": ") + r.err));
+            QVERIFY2(r.err.contains(QRegularExpression(message)), qPrintable(args.join(' ') + QStringLiteral(": ") + r.err));
             QVERIFY2(!r.err.contains(QStringLiteral("no such table")), qPrintable(r.err));
         }
         if (kind != Foreign::Folder) {
@@ -283,8 +284,7 @@ private Q_SLOTS:
                 index.load(path, synonymDatabasePassword());
                 QFAIL("a file that is not a synonym database was loaded");
             } catch (const DbError& e) {
-                QVERIFY2(e.message().contains(message) || (kind == Foreign::Empty || kind == Foreign::OtherDatabase),
-                         qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QRegularExpression(message)), qPrintable(e.message()));
             }
             QVERIFY(!index.isLoaded());
         }

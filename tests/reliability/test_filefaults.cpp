@@ -30,7 +30,7 @@ enum class Fault { FolderCannotExist, ReadOnlyFolder, DiskFullPartWay };
 
 const QByteArray OldContents = QByteArrayLiteral("old contents, saved earlier\r\n");
 // Larger than the file size limit of DiskFullPartWay, so the write starts and then fails.
-const QString NewText = QString(200000, QLatin1Char('n'));
+const QString NewText = QString(20000, QLatin1Char('n'));
 constexpr qint64 DiskLimit = 4096;
 
 // What a writer tells the user when the write failed; empty: the writer is a
@@ -238,7 +238,7 @@ private Q_SLOTS:
         const QByteArray before = fault == Fault::FolderCannotExist ? QByteArray() : rig.prepare(writer, target);
         if (fault != Fault::FolderCannotExist)
             QVERIFY(!before.isEmpty());
-        if (writer == Writer::EditorSave && fault == Fault::FolderCannotExist)
+        if ((writer == Writer::EditorSave || writer == Writer::EditorSaveAs) && fault == Fault::FolderCannotExist)
             rig.openEditor(); // untitled: Save asks for the file
         const QStringList filesBefore = filesIn(folder);
         const QString captionBefore = rig.editorCaption();

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace wv {
@@ -172,7 +173,8 @@ std::vector<ThesaurusEntry> readMythes(const QByteArray& data, const QString& so
             throw ThesaurusError(lineError(name, qsizetype(i) + 1, QStringLiteral("expected \"word|count\".")));
         ThesaurusEntry entry;
         entry.head = simplifiedText(headLine.first(bar));
-        entry.meanings.reserve(size_t(count));
+        // The count comes from the file: never reserve more than the lines left.
+        entry.meanings.reserve(std::min(size_t(count), lines.size() - i - 1));
         for (int m = 0; m < count; ++m) {
             const size_t index = i + 1 + size_t(m);
             if (index >= lines.size() || !isMeaningLine(lines[index])) {

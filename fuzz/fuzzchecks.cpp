@@ -1,0 +1,199 @@
+#include "fuzzchecks.h"
+
+#include "engine/autorun.h"
+#include "engine/tokenizer.h"
+#include "shell/services.h"
+#include "shell/settingsfile.h"
+#include "synonyms/bypasslist.h"
+#include "synonyms/database.h"
+#include "synonyms/synonymindex.h"
+#include "synonyms/thesaurus/mythesreader.h"
+#include "synonyms/thesaurus/thesaurusmapping.h"
+
+#include <QTemporaryDir>
+
+#define WV_REQUIRE(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            return QStringLiteral("failed: " #condition);                                                              \
+    } while (false)
+
+namespace wvfuzz {
+
+namespace {
+
+QString checkTokens(const QString& text, bool html)
+{
+    const QStringList tokens = wv::TokenizeDocument(text, html);
+    const std::vector<wv::TokenSpan> spans = wv::DocumentTokenSpans(text, html);
+    WV_REQUIRE(qsizetype(spans.size()) == tokens.size());
+    qsizetype end = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const wv::TokenSpan& s = spans[i];
+        WV_REQUIRE(s.offset >= end && s.length > 0 && s.end() <= text.size());
+        WV_REQUIRE(QStringView(text).sliced(s.offset, s.length) == tokens[qsizetype(i)]);
+        end = s.end();
+        const QString form = wv::NormalizeForLookup(tokens[qsizetype(i)]);
+        WV_REQUIRE(!form.contains(wv::Apostrophe) && !form.contains(QLatin1String("  ")));
+        WV_REQUIRE(wv::RestoreApostrophes(form).size() == form.size());
+    }
+    const QStringList steps = wv::TokenizeStepByStep(text, html);
+    WV_REQUIRE(wv::CleanTokens(steps).size() == steps.size());
+    return {};
+}
+
+QString checkSerialized(const wv::SettingsTree& tree)
+{
+    const QByteArray written = tree.serialize(QStringLiteral("fuzz"));
+    wv::SettingsTree reread;
+    QString error;
+    WV_REQUIRE(wv::SettingsTree::parse(written, reread, error));
+    WV_REQUIRE(reread.serialize(QStringLiteral("fuzz")) == written);
+    return {};
+}
+
+QString walk(const wv::SettingsTree& tree, const QString& path, int depth)
+{
+    WV_REQUIRE(depth < 1000);
+    for (const QString& name : tree.subKeys(path)) {
+        const QString child = path.isEmpty() ? name : path + QLatin1Char('\\') + name;
+        WV_REQUIRE(tree.findKey(child) != nullptr);
+        const QString problem = walk(tree, child, depth + 1);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+wv::SynonymEntry entry(const QString& head, const QStringList& values)
+{
+    wv::SynonymEntry e;
+    e.head = head;
+    for (int i = 0; i < wv::SlotCount && i < values.size(); ++i)
+        e.synonyms[size_t(i)] = values[i];
+    return e;
+}
+
+// Single words, word pairs and triples, apostrophes, accents, "<Null>"
+// slots, synonyms with blanks, markup characters and a bypassed word.
+std::vector<wv::SynonymEntry> autorunEntries()
+{
+    return {
+        entry("house", {"home", "abode"}),        entry("big", {"large", "huge", "vast"}),
+        entry("ice cream", {"gelato"}),            entry("ice", {"frost"}),
+        entry("a lot of", {"many"}),               entry("don't", {"do not"}),
+        entry("año", {"ejercicio"}),               entry("Élan", {"flair"}),
+        entry("lone", {"", "", "single"}),         entry("nothing", {}),
+        entry("sixty", {"", "", "", "", "", "", "approx"}),
+        entry("apple", {"an apple", "pear"}),      entry("hour", {"time"}),
+        entry("lt", {"x<y", "a&b"}),               entry("keep", {"retain"}),
+        entry("é", {"e"}),                         entry("ǅ", {"Ǆ"}),
+    };
+}
+
+const wv::SynonymIndex& autorunIndex()
+{
+    static QTemporaryDir folder;
+    static wv::SynonymIndex index;
+    if (!index.isLoaded()) {
+        const QString path = folder.filePath(QStringLiteral("fuzz.mdb"));
+        const QString password = QStringLiteral("fuzz");
+        wv::createSynonymDatabase(path, password);
+        {
+            wv::Database db(path, password);
+            wv::addSynonymEntries(db, autorunEntries());
+            wv::addBypassWord(db, QStringLiteral("keep"));
+        }
+        index.load(path, password);
+    }
+    return index;
+}
+
+} // namespace
+
+QString checkTextDecoding(const QByteArray& bytes)
+{
+    const QString text = wv::decodeText(bytes);
+    for (const bool html : {false, true}) {
+        const QString problem = checkTokens(text, html);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    WV_REQUIRE(wv::encodeWindows1252(wv::decodeWindows1252(bytes)) == bytes);
+    // Whatever was decoded, written as the program writes text, reads back
+    // as UTF-8 (a broken UTF-16 file may leave unpaired surrogates, which
+    // UTF-8 cannot hold).
+    const QByteArray written = text.toUtf8();
+    if (!text.startsWith(QChar(0xFEFF)))
+        WV_REQUIRE(wv::decodeText(written) == QString::fromUtf8(written));
+    (void)wv::NormalizeForLookup(text);
+    return {};
+}
+
+QString checkSettingsParser(const QByteArray& bytes)
+{
+    wv::SettingsTree tree;
+    QString error;
+    if (!wv::SettingsTree::parse(bytes, tree, error)) {
+        WV_REQUIRE(!error.isEmpty());
+        return {};
+    }
+    QString problem = checkSerialized(tree);
+    if (problem.isEmpty())
+        problem = walk(tree, QString(), 0);
+    if (!problem.isEmpty())
+        return problem;
+    // A change to the tree is written and read back as well.
+    wv::SettingsValue value;
+    value.name = QStringLiteral("Fuzz");
+    value.text = QString::fromUtf8(bytes.left(64));
+    if (tree.setValue(QStringLiteral("Software\\Fuzz"), value))
+        return checkSerialized(tree);
+    return {};
+}
+
+QString checkThesaurusReader(const QByteArray& bytes)
+{
+    std::vector<wv::ThesaurusEntry> entries;
+    try {
+        entries = wv::readMythes(bytes, QStringLiteral("fuzz.dat"));
+    } catch (const wv::ThesaurusError& e) {
+        WV_REQUIRE(!e.message().isEmpty());
+        return {};
+    }
+    for (const wv::SynonymEntry& e : wv::mapThesaurus(entries)) {
+        WV_REQUIRE(!e.head.isEmpty() && e.head.size() <= wv::HeadWordMaxLength);
+        for (const QString& synonym : e.synonyms)
+            WV_REQUIRE(synonym.size() <= wv::SynonymMaxLength);
+    }
+    return {};
+}
+
+QString checkAutorun(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const auto flags = uchar(bytes[0]);
+    const QString text = wv::decodeText(bytes.mid(1));
+
+    static const int grades[] = {100, 80, 60, 50};
+    wv::AutoRunOptions options;
+    options.grade = grades[flags & 3];
+    options.extraStrong = flags & 4;
+    options.wordPairs = flags & 8;
+    options.html = flags & 16;
+    options.pattern = (flags & 32) ? wv::ReplacePattern(1, 2) : wv::ReplacePattern::everything();
+    options.seed = flags >> 6;
+    const wv::AutoRunResult r = wv::RunAutomatic(text, options, autorunIndex());
+
+    WV_REQUIRE(wv::applyEdits(text, r.edits) == r.text);
+    QList<wv::DocumentEdit> sorted = r.edits;
+    WV_REQUIRE(wv::sortEdits(sorted, int(text.size())));
+    WV_REQUIRE(r.replacements.size() == r.replacedWords && r.replacedWords <= r.totalWords);
+    for (const wv::ReplacedWord& w : r.replacements)
+        WV_REQUIRE(r.text.mid(w.offset, w.synonym.size()) == w.synonym);
+    WV_REQUIRE(r.replacedPercentage() >= 0 && r.replacedPercentage() <= 100);
+    return {};
+}
+
+} // namespace wvfuzz

@@ -1,0 +1,21 @@
+#pragma once
+// What each fuzz target checks of one input, shared by the fuzzers and the
+// regression test that replays their corpora and findings. Each returns what
+// went wrong, or an empty text.
+
+#include <QByteArray>
+#include <QString>
+
+namespace wvfuzz {
+
+// Text-file decoding, tokenizing and the lookup form.
+QString checkTextDecoding(const QByteArray& bytes);
+// The settings file parser and writer.
+QString checkSettingsParser(const QByteArray& bytes);
+// The MyThes reader and the mapping onto database entries.
+QString checkThesaurusReader(const QByteArray& bytes);
+// The automatic run: the first byte picks the options, the rest is the
+// text. Uses a small synonym database made on first use.
+QString checkAutorun(const QByteArray& bytes);
+
+} // namespace wvfuzz
