@@ -3,6 +3,7 @@
 #include "editor/documentedit.h"
 #include "editor/documentfiles.h"
 #include "editor/documentstate.h"
+#include "editor/rtfreader.h"
 #include "editor/rtfplaintext.h"
 #include "editor/rtfwriter.h"
 #include "shell/settings.h"
@@ -195,6 +196,12 @@ std::optional<DocumentText> readDocumentText(const QString& path, QString& error
         }
         bytes = in.readAll();
         doc.web = documentKindOf(path) == DocumentKindValue::Web;
+    }
+    // As the editor's Open: a program, picture or archive is no document.
+    if (!RtfReader::looksLikeRtf(bytes) && looksBinary(bytes)) {
+        const bool standardInput = path.isEmpty() || path == u"-";
+        error = QStringLiteral("cannot read %1: It does not hold text.").arg(standardInput ? QStringLiteral("standard input") : path);
+        return std::nullopt;
     }
     doc.text = normalizeLineBreaks(documentText(bytes));
     return doc;

@@ -31,7 +31,8 @@ struct DocumentText {
     bool web = false; // named like a web document (.htm .html .php .asp .xml)
 };
 // A file (plain text in UTF-8 or Windows-1252, RTF or web source), or
-// standard input when path is empty or "-".
+// standard input when path is empty or "-". Bytes that are no text (NUL
+// bytes near the start, as in programs and pictures) are refused.
 std::optional<DocumentText> readDocumentText(const QString& path, QString& error);
 
 // The database of the stored language, after copying the bundled databases
