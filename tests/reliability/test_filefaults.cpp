@@ -13,7 +13,9 @@
 #include "shell/services.h"
 #include "shell/settings.h"
 #include "shell/toolwindow.h"
+#include "synonyms/database.h"
 #include "synonyms/synonymschema.h"
+#include "synonyms/thesaurus/bundleddatabases.h"
 
 #include <QDir>
 #include <QtTest>
@@ -317,6 +319,41 @@ private Q_SLOTS:
         }
         QCOMPARE(home.ui().messages().size(), 2);
         QVERIFY(ReadSettingText(RegistryRoot::CurrentUser, SettingsKey(), QStringLiteral("C")).isEmpty());
+    }
+
+    // The first start copies the bundled databases into the data folder; a
+    // disk that fills up meanwhile must not leave a cut-off database there,
+    // which later starts would keep as the user's own.
+    void bundledDatabaseCopyOnAFullDisk()
+    {
+        TempHome home;
+        const QString source = home.file(QStringLiteral("bundled/synonyms.mdb"));
+        QVERIFY(QDir().mkpath(home.file(QStringLiteral("bundled"))));
+        createSynonymDatabase(source, synonymDatabasePassword());
+        {
+            Database db(source, synonymDatabasePassword());
+            std::vector<SynonymEntry> entries(2000);
+            for (size_t i = 0; i < entries.size(); ++i) {
+                entries[i].head = QStringLiteral("word%1").arg(i);
+                entries[i].synonyms[0] = QStringLiteral("synonym%1").arg(i);
+            }
+            addSynonymEntries(db, entries);
+        }
+        const QStringList folders{home.file(QStringLiteral("bundled"))};
+        const QString target = home.file(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(target));
+        BundledInstallResult result;
+        {
+            FileSizeLimit full(QFileInfo(source).size() / 2);
+            QVERIFY(full.active());
+            result = installBundledDatabases(folders, target);
+        }
+        QVERIFY(result.copied.isEmpty());
+        QCOMPARE(result.failures.size(), 1);
+        QVERIFY(filesIn(target).isEmpty());
+        result = installBundledDatabases(folders, target);
+        QCOMPARE(result.copied.size(), 1);
+        QCOMPARE(readAll(target + QStringLiteral("/synonyms.mdb")), readAll(source));
     }
 };
 
