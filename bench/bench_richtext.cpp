@@ -6,6 +6,7 @@
 #include "editor/rtfwriter.h"
 
 #include <QApplication>
+#include <QTest>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -56,6 +57,72 @@ void BM_ReadRtf(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * rtf.size());
 }
 BENCHMARK(BM_ReadRtf)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// Opening a document: the whole text into the box at once (80000 lines are 5 MB).
+void BM_BoxSetText(benchmark::State& state)
+{
+    const QString text = prose(int(state.range(0)));
+    wv::RichTextBox box;
+    for (auto _ : state)
+        box.setText(text);
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_BoxSetText)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// The same into a box on screen, with the events that follow (layout, paint).
+void BM_VisibleBoxSetText(benchmark::State& state)
+{
+    const QString text = prose(int(state.range(0)));
+    wv::RichTextBox box;
+    box.resize(800, 600);
+    box.show();
+    for (auto _ : state) {
+        box.setText(text);
+        QCoreApplication::processEvents();
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_VisibleBoxSetText)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// One typed character in the middle of a large document on screen.
+void BM_VisibleBoxKeystroke(benchmark::State& state)
+{
+    wv::RichTextBox box;
+    box.resize(800, 600);
+    box.show();
+    box.setText(prose(int(state.range(0))));
+    QCoreApplication::processEvents();
+    box.setSelStart(box.textLength() / 2);
+    for (auto _ : state) {
+        QTest::keyClick(&box, Qt::Key_X);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_VisibleBoxKeystroke)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_BoxSetRichDocument(benchmark::State& state)
+{
+    const wv::RichDocument doc = boldedProse(int(state.range(0)));
+    wv::RichTextBox box;
+    for (auto _ : state)
+        box.setRichDocument(doc);
+    state.SetItemsProcessed(state.iterations() * doc.paragraphs.size());
+}
+BENCHMARK(BM_BoxSetRichDocument)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_VisibleBoxSetRichDocument(benchmark::State& state)
+{
+    const wv::RichDocument doc = boldedProse(int(state.range(0)));
+    wv::RichTextBox box;
+    box.resize(800, 600);
+    box.show();
+    for (auto _ : state) {
+        box.setRichDocument(doc);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * doc.paragraphs.size());
+}
+BENCHMARK(BM_VisibleBoxSetRichDocument)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 void BM_BoxOffsets(benchmark::State& state)
 {

@@ -178,15 +178,8 @@ void RichTextBox::setText(const QString& text)
     const QString normalized = normalizeLineBreaks(text);
     {
         OwnEdit own(this);
-        QTextCursor c(document());
         const QTextCharFormat format = formatAt(0);
-        c.beginEditBlock();
-        c.select(QTextCursor::Document);
-        c.removeSelectedText();
-        insertPlain(c, normalized, format);
-        c.endEditBlock();
-        c.setPosition(0);
-        setTextCursor(c);
+        rebuildDocument([&](QTextCursor& c) { insertPlain(c, normalized, format); });
     }
     m_text = normalized;
     m_textValid = true;
@@ -212,17 +205,7 @@ void RichTextBox::setRichDocument(const RichDocument& doc)
 {
     {
         OwnEdit own(this);
-        QTextCursor c(document());
-        c.beginEditBlock();
-        c.select(QTextCursor::Document);
-        c.removeSelectedText();
-        QTextBlockFormat block = c.blockFormat();
-        block.setAlignment(Qt::AlignLeft);
-        c.setBlockFormat(block);
-        insertRich(c, doc);
-        c.endEditBlock();
-        c.setPosition(0);
-        setTextCursor(c);
+        rebuildDocument([&](QTextCursor& c) { insertRich(c, doc); });
     }
     m_text = doc.plainText();
     m_textValid = true;
@@ -648,6 +631,30 @@ bool RichTextBox::applyEdits(QList<DocumentEdit> edits)
 
 // ---- conversions ------------------------------------------------------------
 
+// Qt lays out a document rebuilt from empty in one edit block lazily, a step at
+// a time; a replaced one is laid out whole before the call returns, seconds
+// for megabytes on screen. Replacing the whole text was never undoable (the
+// history's offsets would be wrong), so no undo record is kept meanwhile.
+void RichTextBox::rebuildDocument(const std::function<void(QTextCursor&)>& fill)
+{
+    // Without a caret while text goes in: a caret carried along would be
+    // asked where it is on screen, laying the document out whole.
+    setTextCursor(QTextCursor());
+    const bool undo = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    QTextCursor block(document());
+    block.beginEditBlock();
+    document()->clear();
+    QTextCursor c(document());
+    QTextBlockFormat first = c.blockFormat();
+    first.setAlignment(Qt::AlignLeft);
+    c.setBlockFormat(first);
+    fill(c);
+    block.endEditBlock();
+    document()->setUndoRedoEnabled(undo);
+    setTextCursor(QTextCursor(document()));
+}
+
 // The format of the character at position, looked up in its block.
 QTextCharFormat RichTextBox::formatInBlock(const QTextBlock& block, int position) const
 {
@@ -692,18 +699,31 @@ void RichTextBox::insertPlain(QTextCursor& cursor, const QString& normalized, co
 
 void RichTextBox::insertRich(QTextCursor& cursor, const RichDocument& doc) const
 {
+    // A document uses a handful of formats; converting each run's anew costs
+    // as much as inserting it.
+    QList<std::pair<CharFormat, QTextCharFormat>> converted;
+    auto qtFormat = [&](const CharFormat& format) -> const QTextCharFormat& {
+        for (const auto& [model, qt] : std::as_const(converted)) {
+            if (model == format)
+                return qt;
+        }
+        if (converted.size() >= 64)
+            converted.removeFirst();
+        converted.append({format, toQt(format)});
+        return converted.last().second;
+    };
     const bool atBlockStart = cursor.atBlockStart();
     for (qsizetype i = 0; i < doc.paragraphs.size(); ++i) {
         const RichParagraph& p = doc.paragraphs.at(i);
         QTextBlockFormat block = cursor.blockFormat();
         block.setAlignment(toQtAlignment(p.alignment));
-        const QTextCharFormat first = p.isEmpty() ? cursor.charFormat() : toQt(p.runs().first().format);
+        const QTextCharFormat first = p.isEmpty() ? cursor.charFormat() : qtFormat(p.runs().first().format);
         if (i > 0)
             cursor.insertBlock(block, first);
         else if (atBlockStart)
             cursor.setBlockFormat(block);
         for (const RichRun& run : p.runs())
-            cursor.insertText(run.text, toQt(run.format));
+            cursor.insertText(run.text, qtFormat(run.format));
     }
 }
 

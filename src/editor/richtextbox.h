@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QTextEdit>
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
@@ -129,6 +130,7 @@ private:
     void replaceSelection(const RichDocument& content, const QString& plain);
     void insertPlain(QTextCursor& cursor, const QString& normalized, const QTextCharFormat& format) const;
     void insertRich(QTextCursor& cursor, const RichDocument& doc) const;
+    void rebuildDocument(const std::function<void(QTextCursor&)>& fill);
     QTextCharFormat formatAt(int position) const;
     QTextCharFormat formatInBlock(const QTextBlock& block, int position) const;
     QTextCharFormat insertionFormat(const QTextCursor& cursor) const;
