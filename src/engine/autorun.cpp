@@ -312,7 +312,7 @@ private:
             return;
         const qsizetype start = replace(occurrence, info.word.size(), synonym);
         recordPending();
-        m_pending = {i, info.word, synonym, start};
+        m_pending = {i, info.word, synonym, start, m_text.sliced(occurrence, info.word.size())};
         ++m_result.replacedWords;
     }
 
@@ -323,7 +323,7 @@ private:
     {
         if (m_pending.index < 0)
             return;
-        m_result.trail.recordReplacement(m_pending.index, m_pending.offset, m_pending.synonym);
+        m_result.trail.recordReplacement(m_pending.index, m_pending.offset, m_pending.synonym, m_pending.replaced);
         m_result.replacements.append({m_pending.word, m_pending.synonym, m_pending.offset});
         m_pending.index = -1;
     }
@@ -402,6 +402,7 @@ private:
         QString word;
         QString synonym;
         qsizetype offset = 0;
+        QString replaced; // the document's text it took the place of
     } m_pending;
     std::deque<SpanInfo> m_infos;
     QString m_raw; // the span being tried

@@ -33,7 +33,7 @@ const ReplacementTrail::Change* ReplacementTrail::changeOf(qsizetype index) cons
 
 QString ReplacementTrail::format(const Change& change, const QString& entry)
 {
-    return formatEntry(change.start, entry, change.replacement);
+    return formatEntry(change.start, change.replaced.isEmpty() ? entry : change.replaced, change.replacement);
 }
 
 QString ReplacementTrail::entry(qsizetype index) const
@@ -61,11 +61,12 @@ QString ReplacementTrail::formatEntry(qsizetype start, const QString& entry, con
     return QString::number(start) + u'!' + entry + Separator + replacement;
 }
 
-void ReplacementTrail::recordReplacement(qsizetype index, qsizetype start, const QString& replacement)
+void ReplacementTrail::recordReplacement(qsizetype index, qsizetype start, const QString& replacement,
+                                         const QString& replaced)
 {
     if (index < 0 || index >= size())
         return;
-    Change change{index, start, replacement};
+    Change change{index, start, replacement, replaced};
     if (m_changes.empty() || m_changes.back().index < index) {
         m_changes.push_back(std::move(change)); // a run records in token order
         return;

@@ -35,8 +35,12 @@ public:
 
     // Room for this many replacements (a long run records one a token at most).
     void reserveReplacements(qsizetype count) { m_changes.reserve(size_t(std::max<qsizetype>(count, 0))); }
-    // Entry index becomes start & "!" & entry & Chr(1) & replacement.
-    void recordReplacement(qsizetype index, qsizetype start, const QString& replacement);
+    // Entry index becomes start & "!" & replaced & Chr(1) & replacement, where
+    // replaced is the entry itself unless the replaced text is given: a span of
+    // several tokens is recorded at its first token, and its mark should read
+    // "ice cream->gelato", not "ice->gelato".
+    void recordReplacement(qsizetype index, qsizetype start, const QString& replacement,
+                           const QString& replaced = {});
 
     static QString formatEntry(qsizetype start, const QString& entry, const QString& replacement);
 
@@ -61,6 +65,7 @@ private:
         qsizetype index = 0;
         qsizetype start = 0;
         QString replacement;
+        QString replaced; // empty: the entry
     };
     QString originalEntry(qsizetype index) const;
     const Change* changeOf(qsizetype index) const;

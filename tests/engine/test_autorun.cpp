@@ -222,12 +222,13 @@ private slots:
         QCOMPARE(r.trail.entry(0), QStringLiteral("one"));
     }
 
-    void pairTrailEntryHoldsTheFirstToken()
+    // The change mark of a pair must name the whole pair it replaced.
+    void pairTrailEntryHoldsThePairAtItsFirstToken()
     {
-        const AutoRunResult r = run(QStringLiteral("some ice cream"));
+        const AutoRunResult r = run(QStringLiteral("some Ice cream"));
         QCOMPARE(r.trail.entries(),
-                 (QStringList{"some", QStringLiteral("5!ice") + QChar(1) + QStringLiteral("gelato"), "cream"}));
-        QCOMPARE(r.replacements, (QList<ReplacedWord>{{"ice cream", "gelato", 5}}));
+                 (QStringList{"some", QStringLiteral("5!Ice cream") + QChar(1) + QStringLiteral("Gelato"), "cream"}));
+        QCOMPARE(r.replacements, (QList<ReplacedWord>{{"Ice cream", "Gelato", 5}}));
     }
 
     void trailFromAListOfPhrases()
