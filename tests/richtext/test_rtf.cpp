@@ -236,6 +236,40 @@ private Q_SLOTS:
         QCOMPARE(rtfToPlainText(rtf), text);
     }
 
+    // libreoffice-resaved.rtf is what LibreOffice Writer 7.4 saved after
+    // opening the writer's RTF of this document: both directions keep every
+    // run's bold, italic, underline, strike, colour, font and size, each
+    // paragraph's alignment and the characters outside code page 1252.
+    void wordProcessorKeepsWhatTheWriterWrote()
+    {
+        const CharFormat plain = fmt(QStringLiteral("Liberation Serif"), 24);
+        CharFormat strong = plain;
+        strong.bold = true;
+        CharFormat struck = strong;
+        struck.color = 0xFF0000;
+        struck.strike = true;
+        CharFormat large = plain;
+        large.italic = true;
+        large.underline = true;
+        large.halfPoints = 32;
+        const RichDocument original = doc({
+            para({{QStringLiteral("Centred title in "), plain}, {QStringLiteral("bold"), strong}},
+                 ParagraphAlignment::Center),
+            para({{QStringLiteral("Right aligned "), plain}, {QStringLiteral("red struck"), struck},
+                  {QStringLiteral(" and "), plain}, {QStringLiteral("big italic underlined"), large}},
+                 ParagraphAlignment::Right),
+            para({{QStringLiteral("Accents: caf\u00e9, ni\u00f1o, Stra\u00dfe, \u201cquotes\u201d \u2014 dash; "
+                                  "emoji \U0001F600"),
+                   plain}},
+                 ParagraphAlignment::Justify),
+            para({{QStringLiteral("Left again, normal text."), plain}}),
+        });
+        QCOMPARE(RtfReader::read(RtfWriter::write(original)), original);
+        QFile f(QStringLiteral(WV_TEST_DATA "/libreoffice-resaved.rtf"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(RtfReader::read(f.readAll()), original);
+    }
+
     void wordpadFormattingIsRead()
     {
         QFile f(QStringLiteral(WV_TEST_DATA "/wordpad.rtf"));
