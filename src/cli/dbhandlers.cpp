@@ -90,6 +90,17 @@ int guarded(Body body)
     }
 }
 
+// Runs a handler body on the synonym database of the request.
+template<typename Body>
+int withSynonyms(const DbRequest& r, Body body)
+{
+    int code = DbExit::Ok;
+    auto db = openSynonyms(r.path, code);
+    if (!db)
+        return code;
+    return guarded([&] { return body(*db); });
+}
+
 QString shown(const QString& stored)
 {
     return stored.isEmpty() ? NullMarker() : fromStoredText(stored);
@@ -208,15 +219,11 @@ int dbLookup(const DbRequest& r)
             return DbExit::Usage;
         }
     }
-    int code = DbExit::Ok;
-    auto db = openSynonyms(r.path, code);
-    if (!db)
-        return code;
-    return guarded([&] {
+    return withSynonyms(r, [&](Database& db) {
         const QString& word = r.args[0];
-        const std::optional<SynonymMatch> m = grade == 0 ? lookupEntry(*db, word)
-                                              : extra    ? lookupReverse(*db, word, grade)
-                                                         : lookupGrade(*db, word, grade);
+        const std::optional<SynonymMatch> m = grade == 0 ? lookupEntry(db, word)
+                                              : extra    ? lookupReverse(db, word, grade)
+                                                         : lookupGrade(db, word, grade);
         printMatch(r, word, grade, extra, m);
         return m ? int(DbExit::Ok) : int(DbExit::NotDone);
     });
@@ -272,12 +279,8 @@ int dbAdd(const DbRequest& r)
     if (!fillGrade(r.parser, QStringLiteral("syn100"), 0, entry) || !fillGrade(r.parser, QStringLiteral("syn80"), 1, entry)
         || !fillGrade(r.parser, QStringLiteral("syn60"), 2, entry))
         return DbExit::Usage;
-    int code = DbExit::Ok;
-    auto db = openSynonyms(r.path, code);
-    if (!db)
-        return code;
-    return guarded([&] {
-        switch (addSynonymWord(*db, entry)) {
+    return withSynonyms(r, [&](Database& db) {
+        switch (addSynonymWord(db, entry)) {
         case AddWordResult::Added:
             Command::out() << "Added record." << Qt::endl;
             return int(DbExit::Ok);
@@ -352,14 +355,10 @@ int dbBypass(const DbRequest& r)
         fail(QStringLiteral("use: db bypass list | db bypass add WORD | db bypass remove WORD"));
         return DbExit::Usage;
     }
-    int code = DbExit::Ok;
-    auto db = openSynonyms(r.path, code);
-    if (!db)
-        return code;
-    return guarded([&] {
+    return withSynonyms(r, [&](Database& db) {
         if (action == QLatin1String("list"))
-            return bypassList(r, *db);
-        return action == QLatin1String("add") ? bypassAdd(r.args[1], *db) : bypassRemove(r.args[1], *db);
+            return bypassList(r, db);
+        return action == QLatin1String("add") ? bypassAdd(r.args[1], db) : bypassRemove(r.args[1], db);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "editor/editoricons.h"
+#include "ui/icons.h"
 
 #include <QFont>
 #include <QHash>
@@ -21,33 +22,15 @@ const QColor kEdge(0x7a, 0x84, 0x90);
 // Every icon is drawn on a 20 x 20 grid.
 QIcon makeIcon(const Draw& draw)
 {
-    QIcon icon;
-    for (const int size : {16, 20, 24, 32, 40, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 20.0, size / 20.0);
-        draw(p);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return drawnIcon(20, {16, 20, 24, 32, 40, 48}, draw);
 }
 
 void page(QPainter& p, const QRectF& r)
 {
     const qreal fold = 4;
-    QPainterPath path;
-    path.moveTo(r.left(), r.top());
-    path.lineTo(r.right() - fold, r.top());
-    path.lineTo(r.right(), r.top() + fold);
-    path.lineTo(r.right(), r.bottom());
-    path.lineTo(r.left(), r.bottom());
-    path.closeSubpath();
     p.setPen(QPen(kEdge, 1));
     p.setBrush(kPaper);
-    p.drawPath(path);
+    p.drawPath(foldedPage(r, fold));
     p.drawLine(QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold));
     p.drawLine(QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold));
 }

@@ -12,23 +12,9 @@ namespace wv {
 
 namespace {
 // Every glyph is drawn on a 48 x 48 grid and scaled.
-using Painter = std::function<void(QPainter&)>;
-
-QIcon makeIcon(const Painter& paint)
+QIcon makeIcon(const std::function<void(QPainter&)>& paint)
 {
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 96, 128, 256}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(size / 48.0, size / 48.0);
-        paint(p);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return drawnIcon(48, {16, 22, 24, 32, 48, 64, 96, 128, 256}, paint);
 }
 
 void tile(QPainter& p, const QColor& base)
@@ -50,16 +36,9 @@ QPen stroke(const QColor& colour, qreal width)
 void page(QPainter& p, const QRectF& r, const QColor& paper, const QColor& ink, int lines)
 {
     const qreal fold = r.width() * 0.3;
-    QPainterPath path;
-    path.moveTo(r.left(), r.top());
-    path.lineTo(r.right() - fold, r.top());
-    path.lineTo(r.right(), r.top() + fold);
-    path.lineTo(r.right(), r.bottom());
-    path.lineTo(r.left(), r.bottom());
-    path.closeSubpath();
     p.setPen(Qt::NoPen);
     p.setBrush(paper);
-    p.drawPath(path);
+    p.drawPath(foldedPage(r, fold));
     p.setPen(stroke(ink, 1.8));
     const qreal step = (r.height() - fold - 4) / qMax(1, lines);
     for (int i = 0; i < lines; ++i) {
@@ -226,6 +205,35 @@ QColor toolColour(int toolIndex)
     case 5: return QColor(0xD6, 0x45, 0x45);
     default: return QColor(0x60, 0x6B, 0x78);
     }
+}
+
+QIcon drawnIcon(qreal grid, std::initializer_list<int> sizes, const std::function<void(QPainter&)>& paint)
+{
+    QIcon icon;
+    for (const int size : sizes) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(size / grid, size / grid);
+        paint(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QPainterPath foldedPage(const QRectF& r, qreal fold)
+{
+    QPainterPath path;
+    path.moveTo(r.left(), r.top());
+    path.lineTo(r.right() - fold, r.top());
+    path.lineTo(r.right(), r.top() + fold);
+    path.lineTo(r.right(), r.bottom());
+    path.lineTo(r.left(), r.bottom());
+    path.closeSubpath();
+    return path;
 }
 
 QIcon appIcon()

@@ -4,8 +4,19 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPainterPath>
+#include <QRectF>
+#include <functional>
+#include <initializer_list>
+
+class QPainter;
 
 namespace wv {
+
+// An icon painted on a grid x grid canvas, rendered sharp at each size.
+QIcon drawnIcon(qreal grid, std::initializer_list<int> sizes, const std::function<void(QPainter&)>& paint);
+// The outline of a page in r whose top right corner is folded by fold.
+QPainterPath foldedPage(const QRectF& r, qreal fold);
 
 QIcon appIcon();
 // The icon of a launcher tool by its Cmd index (0, 1, 2, 3, 5).

@@ -1,3 +1,4 @@
+#include "common/editorwindow.h"
 #include "common/testhome.h"
 #include "editor/documentfiles.h"
 #include "editor/documentstate.h"
@@ -36,23 +37,10 @@ public:
     Editor()
     {
         createSynonymDatabase(home.file(QStringLiteral("synonyms.mdb")), synonymDatabasePassword());
-        resetDocumentState();
         setRememberedFilterIndex(1);
-        QGuiApplication::clipboard()->clear();
-        window = new FrmMain;
-        if (!adoptWindow(window))
-            window = nullptr;
-        else
-            window->show();
+        window = wvtest::openEditorWindow();
     }
-    ~Editor()
-    {
-        if (window) {
-            setDocumentChanged(false);
-            window->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ~Editor() { wvtest::closeEditorWindow(window); }
 
     RichTextBox* box() const { return window->document(); }
     QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }

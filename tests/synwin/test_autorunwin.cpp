@@ -1,3 +1,4 @@
+#include "common/editorwindow.h"
 #include "editor/autorunaction.h"
 #include "editor/documentstate.h"
 #include "editor/frmmain.h"
@@ -40,24 +41,11 @@ class Editor {
 public:
     Editor()
     {
-        resetDocumentState();
-        QGuiApplication::clipboard()->clear();
         clearLastReplacementTrail();
         DelWordsInserts();
-        window = new FrmMain;
-        if (!adoptWindow(window))
-            window = nullptr;
-        else
-            window->show();
+        window = wvtest::openEditorWindow();
     }
-    ~Editor()
-    {
-        if (window) {
-            setDocumentChanged(false);
-            window->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ~Editor() { wvtest::closeEditorWindow(window); }
 
     RichTextBox* box() const { return window->document(); }
     QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
