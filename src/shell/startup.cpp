@@ -6,12 +6,14 @@
 #include "version.h"
 
 #include <array>
+#include <atomic>
 
 namespace wv {
 
 namespace {
 
 bool g_siteBuilderLaunch = false;
+std::atomic<bool> g_programClosing{false}; // read by runs on other threads
 QString g_commandLine;
 
 const QString kArea = QStringLiteral("Sub Main");
@@ -42,6 +44,16 @@ bool SiteBuilderLaunch()
 void setSiteBuilderLaunch(bool value)
 {
     g_siteBuilderLaunch = value;
+}
+
+bool programClosing()
+{
+    return g_programClosing.load();
+}
+
+void setProgramClosing(bool value)
+{
+    g_programClosing.store(value);
 }
 
 QString commandLineFromArguments(const QStringList& argumentsWithoutProgram)

@@ -15,6 +15,11 @@ namespace wv {
 bool SiteBuilderLaunch();
 void setSiteBuilderLaunch(bool value);
 
+// Process-wide: set when the program is on its way out; long runs stop at
+// their next check.
+bool programClosing();
+void setProgramClosing(bool value);
+
 // The whole command line as one text, as the program knows it: the arguments
 // after the program name joined by single blanks.
 QString commandLineFromArguments(const QStringList& argumentsWithoutProgram);

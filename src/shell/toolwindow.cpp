@@ -11,7 +11,6 @@
 namespace wv {
 
 namespace {
-bool g_closing = false;
 
 // Sees the close event through to the window's own handler first, so that
 // only a close the window accepted unregisters it, and the launcher is back
@@ -68,16 +67,6 @@ bool adoptWindow(QWidget* window, WindowRole role)
     }
     new WindowLifecycle(window, role);
     return true;
-}
-
-bool programClosing()
-{
-    return g_closing;
-}
-
-void setProgramClosing(bool value)
-{
-    g_closing = value;
 }
 
 void endProgram()

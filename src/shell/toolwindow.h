@@ -19,10 +19,6 @@ enum class WindowRole {
 // open: this instance has then been closed and must not be used any more.
 bool adoptWindow(QWidget* window, WindowRole role = WindowRole::Window);
 
-// Set when the program is on its way out; long runs stop at their next check.
-bool programClosing();
-void setProgramClosing(bool value);
-
 // Ends the program: marks it closing and leaves the event loop.
 void endProgram();
 
