@@ -151,11 +151,14 @@ QString SettingsTree::normalize(const QString& path)
 
 int SettingsTree::indexOf(const QString& normalizedPath) const
 {
-    for (size_t i = 0; i < m_keys.size(); ++i) {
-        if (samePath(m_keys[i].path, normalizedPath))
-            return int(i);
-    }
-    return -1;
+    return m_index.value(normalizedPath.toCaseFolded(), -1);
+}
+
+void SettingsTree::reindex()
+{
+    m_index.clear();
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        m_index.insert(m_keys[i].path.toCaseFolded(), int(i));
 }
 
 const SettingsKeyNode* SettingsTree::findKey(const QString& path) const
@@ -184,6 +187,7 @@ SettingsKeyNode* SettingsTree::createKey(const QString& path)
             const QString parent = node == &m_root ? QString() : node->path + QLatin1Char('\\');
             m_keys.push_back(SettingsKeyNode{parent + segment, {}});
             i = int(m_keys.size() - 1);
+            m_index.insert(m_keys.back().path.toCaseFolded(), i);
         }
         node = &m_keys[size_t(i)];
     }
@@ -233,6 +237,7 @@ bool SettingsTree::removeKey(const QString& path)
     std::erase_if(m_keys, [&](const SettingsKeyNode& node) {
         return samePath(node.path, key) || node.path.startsWith(below, Qt::CaseInsensitive);
     });
+    reindex();
     return true;
 }
 

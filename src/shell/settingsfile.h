@@ -14,6 +14,7 @@
 #include "shell/settings.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,8 +57,12 @@ public:
 
 private:
     int indexOf(const QString& normalizedPath) const;
+    void reindex();
 
     std::vector<SettingsKeyNode> m_keys;
+    // Case-folded path -> place in m_keys: a deep key path would otherwise
+    // compare every key at every level.
+    QHash<QString, int> m_index;
     SettingsKeyNode m_root;
 };
 

@@ -79,6 +79,9 @@ private Q_SLOTS:
         QCOMPARE(wv::ReadSettingText(RegistryRoot::CurrentUser, QStringLiteral("software\\BRUMEL\\wordvane"), QStringLiteral("NAME")),
                  QStringLiteral("x"));
         QVERIFY(!wv::KeyExists(RegistryRoot::LocalMachine, QStringLiteral("Software\\Brumel")));
+        wv::WriteSetting(RegistryRoot::CurrentUser, QStringLiteral("Software\\A\u00f1o"), QStringLiteral("v"), QStringLiteral("y"));
+        QCOMPARE(wv::ReadSettingText(RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\A\u00d1O"), QStringLiteral("v")),
+                 QStringLiteral("y"));
     }
 
     void subKeysComeInCreationOrder()
@@ -100,12 +103,18 @@ private Q_SLOTS:
         const QString parent = QStringLiteral("Software\\P");
         wv::WriteSetting(RegistryRoot::CurrentUser, parent + QStringLiteral("\\Sub\\Below"), QStringLiteral("v"), QStringLiteral("1"));
         wv::WriteSetting(RegistryRoot::CurrentUser, parent, QStringLiteral("keep"), QStringLiteral("k"));
+        wv::WriteSetting(RegistryRoot::CurrentUser, parent + QStringLiteral("\\Later"), QStringLiteral("v"), QStringLiteral("2"));
         QVERIFY(!wv::DeleteKey(RegistryRoot::CurrentUser, QStringLiteral("Software\\Missing"), QStringLiteral("Sub")));
         QVERIFY(!wv::DeleteKey(RegistryRoot::CurrentUser, parent, QStringLiteral("Other")));
         QVERIFY(wv::DeleteKey(RegistryRoot::CurrentUser, parent, QStringLiteral("sub")));
         QVERIFY(!wv::KeyExists(RegistryRoot::CurrentUser, parent + QStringLiteral("\\Sub")));
         QVERIFY(!wv::KeyExists(RegistryRoot::CurrentUser, parent + QStringLiteral("\\Sub\\Below")));
         QVERIFY(wv::KeyExists(RegistryRoot::CurrentUser, parent));
+        // Keys made after the deleted one are still found, and it can be made again.
+        QCOMPARE(wv::ReadSettingText(RegistryRoot::CurrentUser, parent + QStringLiteral("\\LATER"), QStringLiteral("v")),
+                 QStringLiteral("2"));
+        wv::CreateKey(RegistryRoot::CurrentUser, parent + QStringLiteral("\\Sub"));
+        QVERIFY(wv::KeyExists(RegistryRoot::CurrentUser, parent + QStringLiteral("\\sub")));
 
         wv::DeleteSetting(RegistryRoot::CurrentUser, parent, QStringLiteral("KEEP"));
         QCOMPARE(wv::lastRegistryResult(), 0L);
