@@ -179,7 +179,10 @@ void RichTextBox::setText(const QString& text)
     {
         OwnEdit own(this);
         const QTextCharFormat format = formatAt(0);
-        rebuildDocument([&](QTextCursor& c) { insertPlain(c, normalized, format); });
+        rebuildDocument([&](QTextCursor& c) {
+            c.setBlockCharFormat(format); // what is typed into an empty text
+            insertPlain(c, normalized, format);
+        });
     }
     m_text = normalized;
     m_textValid = true;

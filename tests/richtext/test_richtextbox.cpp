@@ -133,6 +133,37 @@ private Q_SLOTS:
         QCOMPARE(box.selBold(), TriState::Off);
     }
 
+    // A new whole text, also an empty one, keeps the first character's font;
+    // the caret goes to the start and alignment back to the left.
+    void newTextKeepsTheFirstCharactersFont_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << QStringLiteral("one\r\ntwo");
+        QTest::newRow("empty") << QString();
+    }
+
+    void newTextKeepsTheFirstCharactersFont()
+    {
+        QFETCH(QString, text);
+        RichTextBox box;
+        box.resize(400, 300);
+        box.show();
+        box.setText(QStringLiteral("old text\r\nmore"));
+        select(box, 0, box.textLength());
+        box.setSelFontName(QStringLiteral("DejaVu Serif"));
+        box.setSelFontSize(15);
+        box.setSelAlignment(ParagraphAlignment::Center);
+        box.setSelStart(6);
+        box.setText(text);
+        QCOMPARE(box.text(), text);
+        QCOMPARE(box.selStart(), 0);
+        QCOMPARE(box.selAlignment(), std::optional(ParagraphAlignment::Left));
+        QTest::keyClicks(&box, QStringLiteral("x"));
+        select(box, 0, box.textLength());
+        QCOMPARE(box.selFontName(), std::optional(QStringLiteral("DejaVu Serif")));
+        QCOMPARE(box.selFontSize(), std::optional<qreal>(15));
+    }
+
     void mixedAttributes()
     {
         RichTextBox box;
