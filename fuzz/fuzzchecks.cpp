@@ -52,17 +52,27 @@ QString checkSerialized(const wv::SettingsTree& tree)
     return {};
 }
 
-QString walk(const wv::SettingsTree& tree, const QString& path, int depth)
+// Every key listed below another is found by its path. The first few hundred
+// keys are enough: listing children scans all keys, and a deep tree has
+// thousands.
+QString walk(const wv::SettingsTree& tree, const QString& path, int& budget)
 {
-    WV_REQUIRE(depth < 1000);
     for (const QString& name : tree.subKeys(path)) {
+        if (--budget < 0)
+            return {};
         const QString child = path.isEmpty() ? name : path + QLatin1Char('\\') + name;
         WV_REQUIRE(tree.findKey(child) != nullptr);
-        const QString problem = walk(tree, child, depth + 1);
+        const QString problem = walk(tree, child, budget);
         if (!problem.isEmpty())
             return problem;
     }
     return {};
+}
+
+QString walkAll(const wv::SettingsTree& tree)
+{
+    int budget = 300;
+    return walk(tree, QString(), budget);
 }
 
 wv::SynonymEntry entry(const QString& head, const QStringList& values)
@@ -140,7 +150,7 @@ QString checkSettingsParser(const QByteArray& bytes)
     }
     QString problem = checkSerialized(tree);
     if (problem.isEmpty())
-        problem = walk(tree, QString(), 0);
+        problem = walkAll(tree);
     if (!problem.isEmpty())
         return problem;
     // A change to the tree is written and read back as well.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -172,23 +173,28 @@ const SettingsKeyNode* SettingsTree::findKey(const QString& path) const
 
 SettingsKeyNode* SettingsTree::createKey(const QString& path)
 {
-    const QStringList segments = normalize(path).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    const QString key = normalize(path);
+    const QStringList segments = key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (const QString& segment : segments) {
         if (!validSegment(segment))
             return nullptr;
     }
-    SettingsKeyNode* node = &m_root;
-    QString partial;
-    for (const QString& segment : segments) {
-        partial = partial.isEmpty() ? segment : partial + QLatin1Char('\\') + segment;
-        int i = indexOf(partial);
-        if (i < 0) {
-            // A parent keeps the spelling it was first created with.
-            const QString parent = node == &m_root ? QString() : node->path + QLatin1Char('\\');
-            m_keys.push_back(SettingsKeyNode{parent + segment, {}});
-            i = int(m_keys.size() - 1);
-            m_index.insert(m_keys.back().path.toCaseFolded(), i);
-        }
+    // Start below the deepest key that exists: in a file this program wrote
+    // that is the parent, so reading it stays linear however deep it goes.
+    qsizetype existing = segments.size();
+    int at = -1;
+    QString partial = key;
+    while (existing > 0 && (at = indexOf(partial)) < 0) {
+        --existing;
+        partial.truncate(std::max<qsizetype>(partial.lastIndexOf(QLatin1Char('\\')), 0));
+    }
+    SettingsKeyNode* node = at >= 0 ? &m_keys[size_t(at)] : &m_root;
+    for (qsizetype s = existing; s < segments.size(); ++s) {
+        // A parent keeps the spelling it was first created with.
+        const QString parent = node == &m_root ? QString() : node->path + QLatin1Char('\\');
+        m_keys.push_back(SettingsKeyNode{parent + segments.at(s), {}});
+        const int i = int(m_keys.size() - 1);
+        m_index.insert(m_keys.back().path.toCaseFolded(), i);
         node = &m_keys[size_t(i)];
     }
     return node;

@@ -1,6 +1,7 @@
 #include "common/testhome.h"
 #include "shell/services.h"
 #include "shell/settings.h"
+#include "shell/settingsfile.h"
 
 #include <QtTest>
 
@@ -120,6 +121,31 @@ private Q_SLOTS:
         QCOMPARE(wv::lastRegistryResult(), 0L);
         QVERIFY(wv::ReadSettingText(RegistryRoot::CurrentUser, parent, QStringLiteral("keep")).isEmpty());
         QCOMPARE(wv::lastRegistryResult(), 2L);
+    }
+
+    // A file writes every key with its whole path; one a thousand keys deep
+    // still reads back (each key is found from its parent, not from the root).
+    void deepKeyPathsRoundTrip()
+    {
+        QStringList segments;
+        for (int i = 0; i < 1000; ++i)
+            segments.append(QStringLiteral("Key%1").arg(i));
+        const QString deepest = segments.join(u'\\');
+        wv::SettingsTree tree;
+        wv::SettingsValue value;
+        value.name = QStringLiteral("v");
+        value.text = QStringLiteral("deep");
+        QVERIFY(tree.setValue(deepest, value));
+        const QByteArray written = tree.serialize(QStringLiteral("test"));
+        wv::SettingsTree reread;
+        QString error;
+        QVERIFY2(wv::SettingsTree::parse(written, reread, error), qPrintable(error));
+        const wv::SettingsKeyNode* key = reread.findKey(deepest.toUpper());
+        QVERIFY(key);
+        QCOMPARE(key->values.size(), size_t(1));
+        QCOMPARE(key->values.front().text, QStringLiteral("deep"));
+        QCOMPARE(reread.subKeys(segments.mid(0, 500).join(u'\\')), QStringList{QStringLiteral("Key500")});
+        QCOMPARE(reread.serialize(QStringLiteral("test")), written);
     }
 
     void valuesSurviveTheFileRoundTrip()
