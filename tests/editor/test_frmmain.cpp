@@ -93,8 +93,13 @@ private Q_SLOTS:
         QVERIFY(e.window);
         QCOMPARE(e.window->windowTitle(), QStringLiteral("Wordvane - [ Document ]"));
         QVERIFY(e.ui().messages().isEmpty());
-        for (C c : {C::Find, C::Replace, C::FindNext, C::Undo, C::Redo, C::Cut, C::Copy, C::Paste})
+        QVERIFY(QTest::qWaitForWindowExposed(e.window));
+        QTest::qWait(50); // what the first events do counts too
+        for (C c : {C::Find, C::Replace, C::FindNext, C::Undo, C::Redo, C::Cut, C::Copy, C::Paste}) {
             QVERIFY(!e.window->isCommandEnabled(c));
+            for (const QAction* a : e.window->commandActions(c)) // the tool bar's too
+                QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        }
         QVERIFY(!e.window->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->isVisible());
         QVERIFY(!e.window->findChild<QPushButton*>(QStringLiteral("cmdresum"))->isVisible());
         QVERIFY(!e.window->findChild<QPushButton*>(QStringLiteral("chkHighlight"))->isEnabled());
