@@ -11,7 +11,6 @@
 namespace wv {
 
 namespace {
-
 // Sees the close event through to the window's own handler first, so that
 // only a close the window accepted unregisters it, and the launcher is back
 // on screen before the tool disappears (the program never looks ended).
