@@ -287,6 +287,20 @@ private Q_SLOTS:
         QVERIFY(o.result.startsWith(QStringLiteral("The large home stands on the hill.\r\nThe large home")));
         QCOMPARE(o.result.count(QStringLiteral("\r\n")), QFileInfo(path).size() / 35);
     }
+
+    // The same 50 MB document opened in the editor on screen.
+    void largeDocumentInTheEditor()
+    {
+        TempHome home;
+        createDatabase(EnglishDatabasePath());
+        const QString path = home.file(QStringLiteral("large.txt"));
+        QVERIFY(writeAll(path, repeated(QByteArrayLiteral("The big house stands on the hill.\r\n"), 50 * 1024 * 1024)));
+        const Outcome o = openInEditor(home, path);
+        QVERIFY2(o.problem.isEmpty(), qPrintable(o.problem));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(o.result.size(), QFileInfo(path).size());
+        QVERIFY(o.result.startsWith(QStringLiteral("The big house stands on the hill.\r\nThe big house")));
+    }
 };
 
 QTEST_MAIN(TestBadInput)
