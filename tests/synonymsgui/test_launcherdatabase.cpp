@@ -90,6 +90,19 @@ class TestLauncherDatabase : public QObject {
         return launcher;
     }
 
+    // Loads a launcher that must refuse: nothing stays open, the program is on
+    // its way out, no database is held, and the user was told this many times.
+    void loadRefusedLauncher(qsizetype messages)
+    {
+        bool loaded = true;
+        QPointer<FrmStartUp> launcher = loadLauncher(loaded);
+        QVERIFY(!loaded);
+        QVERIFY(!launcher);
+        QVERIFY(programClosing());
+        QVERIFY(!launcherDatabase());
+        QCOMPARE(home().ui().messages().size(), messages);
+    }
+
     // Watches for the conversion window while the launcher loads.
     void watchForNormalWindow(QTimer& timer, NormalSighting& sighting, bool cancel = false)
     {
@@ -216,16 +229,12 @@ private Q_SLOTS:
 
     void noDatabaseClosesTheLauncher()
     {
-        bool loaded = true;
-        QPointer<FrmStartUp> launcher = loadLauncher(loaded);
-        QVERIFY(!loaded);
-        QVERIFY(!launcher);
-        QVERIFY(programClosing());
-        QCOMPARE(home().ui().messages().size(), 1);
+        loadRefusedLauncher(1);
+        if (QTest::currentTestFailed())
+            return;
         const MessageRequest& msg = home().ui().messages().first();
         QCOMPARE(msg.prompt, QStringLiteral("Synonyms database not found in: \r\n") + AppPath());
         QVERIFY(msg.buttons & Mb::Critical);
-        QVERIFY(!launcherDatabase());
     }
 
     void unusableFileClosesTheLauncher_data()
@@ -253,12 +262,9 @@ private Q_SLOTS:
             db.execute(QStringLiteral("CREATE TABLE notes (id INTEGER, text TEXT)"));
         }
         const QByteArray before = wvtest::fileHash(path);
-        bool loaded = true;
-        QPointer<FrmStartUp> launcher = loadLauncher(loaded);
-        QVERIFY(!loaded);
-        QVERIFY(!launcher);
-        QVERIFY(programClosing());
-        QCOMPARE(home().ui().messages().size(), 1);
+        loadRefusedLauncher(1);
+        if (QTest::currentTestFailed())
+            return;
         const MessageRequest& msg = home().ui().messages().first();
         QVERIFY2(msg.prompt.startsWith(QStringLiteral("The synonym database could not be opened:\r\n") + path + QStringLiteral("\r\n")),
                  qPrintable(msg.prompt));
@@ -267,7 +273,6 @@ private Q_SLOTS:
         QVERIFY(!msg.prompt.contains(QStringLiteral("another secret")));
         QVERIFY(!msg.prompt.contains(synonymDatabasePassword()));
         QVERIFY(msg.buttons & Mb::Critical);
-        QVERIFY(!launcherDatabase());
         QCOMPARE(wvtest::fileHash(path), before);
     }
 
@@ -287,18 +292,14 @@ private Q_SLOTS:
         wvtest::createLegacyDatabase(path, synonymDatabasePassword(), legacyRows());
         const QByteArray before = wvtest::fileHash(path);
         home().ui().setNextAnswer(Mb::No);
-        bool loaded = true;
-        QPointer<FrmStartUp> launcher = loadLauncher(loaded);
-        QVERIFY(!loaded);
-        QVERIFY(!launcher);
-        QVERIFY(programClosing());
-        QCOMPARE(home().ui().messages().size(), 1);
+        loadRefusedLauncher(1);
+        if (QTest::currentTestFailed())
+            return;
         const MessageRequest& msg = home().ui().messages().first();
         QCOMPARE(msg.prompt, Question);
         QCOMPARE(msg.buttons, Mb::YesNo | Mb::Exclamation);
         QCOMPARE(msg.title, UpdaterTitle);
         QCOMPARE(wvtest::fileHash(path), before);
-        QVERIFY(!launcherDatabase());
     }
 
     void legacyDatabaseConvertedThenTheLauncherCloses()
@@ -309,14 +310,10 @@ private Q_SLOTS:
         QTimer timer;
         NormalSighting sighting;
         watchForNormalWindow(timer, sighting);
-        bool loaded = true;
-        QPointer<FrmStartUp> launcher = loadLauncher(loaded);
+        loadRefusedLauncher(2);
         timer.stop();
-        QVERIFY(!loaded);
-        QVERIFY(!launcher);
-        QVERIFY(programClosing());
-
-        QCOMPARE(home().ui().messages().size(), 2);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(home().ui().messages().first().prompt, Question);
         QCOMPARE(home().ui().lastPrompt(), QStringLiteral("Your database has been updated."));
         QVERIFY(sighting.seen);
@@ -328,7 +325,6 @@ private Q_SLOTS:
         // the window is gone before the outcome is told
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<frmNormal*>(w) || !w->isVisible());
-        QVERIFY(!launcherDatabase());
 
         Database db(path, synonymDatabasePassword());
         QVERIFY(db.relationCount() > 0);
@@ -338,6 +334,7 @@ private Q_SLOTS:
         // the next start uses it as it is
         setProgramClosing(false);
         home().ui().clear();
+        bool loaded = false;
         loadLauncher(loaded);
         QVERIFY(loaded);
         QVERIFY(home().ui().messages().isEmpty());
