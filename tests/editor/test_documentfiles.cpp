@@ -1,4 +1,5 @@
 #include "common/testhome.h"
+#include "reliability/faults.h"
 #include "editor/documentfiles.h"
 #include "editor/documentstate.h"
 #include "editor/rtfwriter.h"
@@ -6,9 +7,6 @@
 
 #include <QDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace wv;
 
@@ -184,16 +182,13 @@ private Q_SLOTS:
         wvtest::TempHome home;
         const QString path = home.file(QStringLiteral("keep.txt"));
         QVERIFY(writeDocumentFile(path, QByteArray("old contents")));
-        struct rlimit previous {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = previous;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         QString error;
-        const bool written = writeDocumentFile(path, QByteArray(100000, 'x'), &error);
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, oldHandler);
+        bool written = true;
+        {
+            const wvtest::FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            written = writeDocumentFile(path, QByteArray(100000, 'x'), &error);
+        }
         QVERIFY(!written);
         QVERIFY(!error.isEmpty());
         QCOMPARE(ReadFileBytes(path), QByteArray("old contents"));

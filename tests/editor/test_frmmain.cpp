@@ -1,5 +1,6 @@
 #include "common/editorwindow.h"
 #include "common/testhome.h"
+#include "reliability/faults.h"
 #include "editor/documentfiles.h"
 #include "editor/documentstate.h"
 #include "editor/frmmain.h"
@@ -22,9 +23,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace wv;
 using C = EditorCommand;
@@ -464,15 +462,12 @@ private Q_SLOTS:
         QVERIFY(e.open(path));
         e.box()->setText(QString(100000, QLatin1Char('x')));
         e.ui().clear();
-        struct rlimit previous {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = previous;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved = e.window->save();
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, oldHandler);
+        bool saved = true;
+        {
+            const wvtest::FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            saved = e.window->save();
+        }
         QVERIFY(!saved);
         QCOMPARE(fileBytes(path), QByteArray("old contents"));
         QCOMPARE(e.ui().messages().size(), 1);

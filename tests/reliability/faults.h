@@ -1,5 +1,5 @@
 #pragma once
-// Deterministic file-system faults for the reliability tests, in this process:
+// Deterministic file-system faults for tests, in this process:
 // a disk that fills part-way through a write, a folder that refuses new files
 // (also for root, who passes over permission bits), and a path whose folder
 // can never be created.

@@ -1,11 +1,9 @@
 #include "common/testhome.h"
+#include "reliability/faults.h"
 #include "shell/services.h"
 #include "shell/settings.h"
 
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 class TestServices : public QObject {
     Q_OBJECT
@@ -133,16 +131,13 @@ private Q_SLOTS:
         wvtest::TempHome home;
         const QString path = home.file(QStringLiteral("keep.txt"));
         QVERIFY(wv::WriteTextFile(path, QStringLiteral("old contents")));
-        // A file-size limit makes the write fail part way, also for root.
-        struct rlimit previous {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = previous;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = wv::WriteTextFile(path, QString(100000, QLatin1Char('x')));
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, oldHandler);
+        bool written = true;
+        {
+            // The write fails part way, also for root.
+            const wvtest::FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            written = wv::WriteTextFile(path, QString(100000, QLatin1Char('x')));
+        }
         QVERIFY(!written);
         QCOMPARE(wv::ReadFileBytes(path), QByteArray("old contents\r\n"));
         QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
