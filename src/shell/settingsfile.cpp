@@ -207,16 +207,22 @@ bool SettingsTree::setValue(const QString& path, const SettingsValue& value)
     SettingsKeyNode* key = createKey(path);
     if (!key)
         return false;
-    for (SettingsValue& existing : key->values) {
+    putValue(*key, value);
+    return true;
+}
+
+// A value of the same name keeps the spelling it was first stored with.
+void SettingsTree::putValue(SettingsKeyNode& key, const SettingsValue& value)
+{
+    for (SettingsValue& existing : key.values) {
         if (samePath(existing.name, value.name)) {
             const QString name = existing.name;
             existing = value;
             existing.name = name;
-            return true;
+            return;
         }
     }
-    key->values.push_back(value);
-    return true;
+    key.values.push_back(value);
 }
 
 bool SettingsTree::removeValue(const QString& path, const QString& name)
@@ -323,8 +329,7 @@ bool SettingsTree::parse(const QByteArray& bytes, SettingsTree& tree, QString& e
             error = QStringLiteral("a value line is not valid") + where;
             return false;
         }
-        tree.setValue(current->path, value);
-        current = tree.createKey(current->path);
+        putValue(*current, value);
     }
     return true;
 }

@@ -58,6 +58,7 @@ public:
 private:
     int indexOf(const QString& normalizedPath) const;
     void reindex();
+    static void putValue(SettingsKeyNode& key, const SettingsValue& value);
 
     std::vector<SettingsKeyNode> m_keys;
     // Case-folded path -> place in m_keys: a deep key path would otherwise
