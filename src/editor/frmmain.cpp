@@ -542,6 +542,14 @@ void FrmMain::copyToBackup()
     ui->RTF2->setText(ui->RTF->text());
 }
 
+// "&Restore original" would otherwise put the old document's text into the
+// new one, to be saved over its file.
+void FrmMain::forgetLastRun()
+{
+    ui->RTF2->setText(QString());
+    emit documentReplaced();
+}
+
 void FrmMain::showProcessing(int maximum)
 {
     ui->ProgressBar1->setRange(0, std::max(maximum, 1));
@@ -692,6 +700,7 @@ bool FrmMain::newDocument()
             return false;
         setWindowTitle(untitledCaption());
         ui->RTF->setRichDocument(RichDocument());
+        forgetLastRun();
         setDocumentChanged(false);
         setDocumentKind(DocumentKindValue::Other);
         resetCommands();
@@ -752,6 +761,7 @@ bool FrmMain::loadDocument(const QString& path)
         ui->RTF->setRichDocument(loaded->document);
     else
         ui->RTF->setText(loaded->text);
+    forgetLastRun();
     ui->RTF->setSelStart(0);
     setDocumentChanged(false);
     return true;

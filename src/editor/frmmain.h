@@ -79,6 +79,7 @@ public:
     // Copies the document's plain text into RTF2: every run or text tool
     // does it before it changes the document, for "&Restore original".
     void copyToBackup();
+    void forgetLastRun();
     // The "Processing..." frame with its progress bar (fraprocessing).
     void showProcessing(int maximum);
     void setProcessingValue(int value);
@@ -121,6 +122,11 @@ public:
     // Runs the text-change rules as after a change of the document's text.
     void applyTextChangeRules();
     void applySelectionRules();
+
+Q_SIGNALS:
+    // New or Open put another document in the box: whatever the last run
+    // left for restoring and highlighting belongs to the one before.
+    void documentReplaced();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

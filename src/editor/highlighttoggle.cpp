@@ -71,6 +71,7 @@ ChangeHighlighter::ChangeHighlighter(FrmMain& editor, QPushButton* toggle)
                                        padding + metrics.horizontalAdvance(QString::fromLatin1(NoHighlightCaption))));
     // Made during a click on the toggle: that click counts as the mouse's.
     m_mouseRelease = m_toggle->underMouse();
+    connect(&editor, &FrmMain::documentReplaced, this, &ChangeHighlighter::forgetRun);
 }
 
 ChangeHighlighter& ChangeHighlighter::of(FrmMain& editor)
@@ -106,6 +107,17 @@ void ChangeHighlighter::releaseToggle()
 {
     m_toggle->setChecked(false);
     m_toggle->setText(QString::fromLatin1(HighlightCaption));
+}
+
+void ChangeHighlighter::forgetRun()
+{
+    releaseToggle();
+    m_toggle->setEnabled(false);
+    box()->setLocked(false);
+    m_preHighlightRtf.clear();
+    clearLastReplacementTrail();
+    DelWordsInserts();
+    clearStepUndoStack();
 }
 
 bool ChangeHighlighter::eventFilter(QObject* watched, QEvent* event)

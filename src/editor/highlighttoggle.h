@@ -34,6 +34,9 @@ public:
     void enableToggle();
     // At the start of a run: not pressed, "Highlight changes".
     void releaseToggle();
+    // Another document is in the box: the last run's trail, insertions and
+    // step history are dropped and the toggle is off until the next run.
+    void forgetRun();
 
     // The toggle's click, after Qt has switched its pressed state.
     void toggleClicked();

@@ -173,6 +173,8 @@ private Q_SLOTS:
     void restoreWithoutChanges();
     void restoreBeforeAnyRunKeepsTheDocument();
     void restoreAnsweredNo();
+    void anotherDocumentForgetsTheRun_data();
+    void anotherDocumentForgetsTheRun();
     void insertedItemsAreColoured();
     void runClearsBoldAndTheUndoList();
     void webDocumentKeepsMarkup();
@@ -594,6 +596,45 @@ void TestAutoRunWindows::restoreAnsweredNo()
     e.restore()->click();
     QCOMPARE(e.box()->text(), Synonymized);
     QVERIFY(e.toggle()->isEnabled());
+}
+
+void TestAutoRunWindows::anotherDocumentForgetsTheRun_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("new") << false;
+    QTest::newRow("open") << true;
+}
+
+// Restore after New or Open must not bring back the run's document, nor the
+// toggle write the run's marks into another text.
+void TestAutoRunWindows::anotherDocumentForgetsTheRun()
+{
+    QFETCH(bool, open);
+    Editor e;
+    e.load(Original);
+    e.automatic();
+    QVERIFY(e.toggle()->isEnabled());
+    setDocumentChanged(false);
+    const QString other = QStringLiteral("Another text entirely, written by hand.");
+    if (open) {
+        const QString path = e.data.home.file(QStringLiteral("other.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(other.toUtf8());
+        file.close();
+        QVERIFY(e.window->loadDocument(path));
+    } else {
+        QVERIFY(e.window->newDocument());
+        e.box()->setText(other);
+    }
+    QVERIFY(!e.toggle()->isEnabled());
+    QCOMPARE(e.toggle()->text(), QStringLiteral("Highlight changes"));
+    QVERIFY(!lastReplacementTrail());
+    e.ui().clear();
+    e.ui().setNextAnswer(Mb::Yes);
+    e.restore()->click();
+    QCOMPARE(e.ui().lastPrompt(), QStringLiteral("There are not changes performed on this document."));
+    QCOMPARE(e.box()->text(), other);
 }
 
 void TestAutoRunWindows::insertedItemsAreColoured()
