@@ -152,6 +152,8 @@ int RunAutomaticInEditor(FrmMain& editor, AutoRunOptions options, bool showRepor
     options.html = DocumentKind() == DocumentKindValue::Web;
     options.visualFeedback = editor.visualFeedback();
     editor.resetElapsedSeconds();
+    // The trail is this run's from here on; one that fails leaves none behind.
+    clearLastReplacementTrail();
     AutoRunResult result;
     {
         RunScreen screen(editor, options.visualFeedback);

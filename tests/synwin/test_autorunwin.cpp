@@ -163,6 +163,7 @@ private Q_SLOTS:
     void cancelledRunKeepsWhatItDid();
     void missingDatabaseIsReported();
     void documentChangedDuringTheRunIsLeftAlone();
+    void failedRunLeavesNoMarksOfTheRunBefore();
     void highlightMarksAndLocking();
     void highlightFromTheKeyboardDoesNotLock();
     void keysWhileMarksShownAreIgnored();
@@ -439,6 +440,26 @@ void TestAutoRunWindows::documentChangedDuringTheRunIsLeftAlone()
     QVERIFY(e.ui().lastPrompt().startsWith(QStringLiteral("The document changed while")));
     QVERIFY(!e.report());
     QVERIFY(e.window->isEnabled());
+}
+
+// A run that puts nothing in must not leave the previous run's trail for the
+// toggle to mark up the text with.
+void TestAutoRunWindows::failedRunLeavesNoMarksOfTheRunBefore()
+{
+    Editor e;
+    e.load(Original);
+    e.automatic();
+    QVERIFY(lastReplacementTrail());
+    const QString other = QStringLiteral("The large home was typed in meanwhile.");
+    installProgressFactory([&](ProgressStyle, const QString&) {
+        return std::unique_ptr<Progress>(new StopSoon([&] { e.box()->setText(other); }));
+    });
+    e.automatic();
+    installProgressFactory({});
+    QVERIFY(e.ui().lastPrompt().startsWith(QStringLiteral("The document changed while")));
+    QVERIFY(!lastReplacementTrail());
+    QTest::mouseClick(e.toggle(), Qt::LeftButton);
+    QVERIFY(!e.box()->text().contains(QStringLiteral("->")));
 }
 
 void TestAutoRunWindows::highlightMarksAndLocking()
