@@ -106,9 +106,7 @@ bool prepareRun(FrmMain& editor)
         return false;
     }
     RichTextBox* box = editor.document();
-    box->selectAll();
-    box->setSelBold(false);
-    box->setSelStart(0);
+    box->clearAllBold();
     chooseRunDatabase(editor);
     highlighter.releaseToggle();
     editor.copyToBackup();

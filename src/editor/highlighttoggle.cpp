@@ -242,9 +242,7 @@ void ChangeHighlighter::restoreOriginal()
     b->setText(original);
     clearStepUndoStack();
     // The text of before the run, without the bold of the run's synonyms.
-    b->selectAll();
-    b->setSelBold(false);
-    b->setSelStart(0);
+    b->clearAllBold();
     m_toggle->setEnabled(false);
     b->setLocked(false);
 }

@@ -305,6 +305,13 @@ void RichTextBox::replaceSelection(const RichDocument& content, const QString& p
 
 // ---- attributes -------------------------------------------------------------
 
+void RichTextBox::clearAllBold()
+{
+    selectAll();
+    setSelBold(false);
+    setSelStart(0);
+}
+
 TriState RichTextBox::selBold() const
 {
     const QTextCursor c = textCursor();

@@ -62,6 +62,8 @@ public:
     void setSelRtf(const QByteArray& rtf);
 
     // Attributes of the selection, or of the caret when nothing is selected.
+    // The whole document not bold, the caret at its start.
+    void clearAllBold();
     TriState selBold() const;
     void setSelBold(bool on);
     TriState selItalic() const;
