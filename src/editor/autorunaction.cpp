@@ -15,9 +15,9 @@
 #include "shell/windowlist.h"
 #include "synonyms/database.h"
 #include "synonyms/synonymindex.h"
+#include "ui/busycursor.h"
 
 #include <QAction>
-#include <QApplication>
 
 #include <limits>
 
@@ -79,15 +79,8 @@ QString documentChangedDuringRunMessage()
 // file changed) with the busy pointer.
 const SynonymIndex& runIndex()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        const SynonymIndex& index = currentSynonymIndex();
-        QApplication::restoreOverrideCursor();
-        return index;
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
+    const BusyCursor busy;
+    return currentSynonymIndex();
 }
 
 // The run follows the "Spanish" check mark, whatever file the editor opened at load.

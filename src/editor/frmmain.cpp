@@ -16,12 +16,12 @@
 #include "synonyms/database.h"
 #include "synonyms/synonymdb.h"
 #include "ui/aboutwindow.h"
+#include "ui/busycursor.h"
 #include "ui/helpwindow.h"
 #include "ui/icons.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -73,14 +73,6 @@ bool showPrintDialog(QPrinter& printer, QWidget* parent)
     dialog.setOption(QAbstractPrintDialog::PrintSelection, printer.printRange() == QPrinter::Selection);
     return dialog.exec() == QDialog::Accepted;
 }
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The menu items and buttons of each command.
 QStringList controlsOf(EditorCommand command)

@@ -6,12 +6,12 @@
 #include "shell/toolwindow.h"
 #include "shell/windowlist.h"
 #include "ui/aboutwindow.h"
+#include "ui/busycursor.h"
 #include "ui/helpwindow.h"
 #include "ui/icons.h"
 #include "ui/webpage.h"
 #include "ui_frmstartup.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEnterEvent>
 #include <QFileInfo>
@@ -37,11 +37,6 @@ QString startedAs()
     return QFileInfo(QCoreApplication::arguments().value(0)).fileName();
 }
 
-// Restores the pointer however the opening ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 void setLauncherDatabaseStep(LauncherDatabaseStep step)
@@ -188,7 +183,7 @@ QWidget* FrmStartUp::openTool(int toolIndex)
         return nullptr;
     QWidget* window = nullptr;
     {
-        WaitCursor wait;
+        BusyCursor wait;
         window = createToolWindow(toolIndex);
         if (!window || !adoptWindow(window, WindowRole::Tool))
             return nullptr;
