@@ -1,6 +1,7 @@
 #include "shell/progress.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace wv {
 
@@ -36,9 +37,9 @@ std::unique_ptr<Progress> openProgress(ProgressStyle style, const QString& capti
     return std::make_unique<SilentProgress>();
 }
 
-void installProgressFactory(ProgressFactory f)
+ProgressFactory installProgressFactory(ProgressFactory f)
 {
-    factory() = std::move(f);
+    return std::exchange(factory(), std::move(f));
 }
 
 } // namespace wv

@@ -32,6 +32,7 @@ using ProgressFactory = std::function<std::unique_ptr<Progress>(ProgressStyle, c
 
 // Opens a progress display of the installed kind (silent by default).
 std::unique_ptr<Progress> openProgress(ProgressStyle style, const QString& caption = QString());
-void installProgressFactory(ProgressFactory factory);
+// Returns the factory it replaces, for whoever installs one for a while.
+ProgressFactory installProgressFactory(ProgressFactory factory);
 
 } // namespace wv

@@ -153,12 +153,16 @@ private:
 // Routes the progress displays to the session while it lives.
 struct RoutedProgress {
     explicit RoutedProgress(NormalSession& session)
-    {
-        installProgressFactory([&session](ProgressStyle, const QString&) -> std::unique_ptr<Progress> {
+        : previous(installProgressFactory([&session](ProgressStyle, const QString&) -> std::unique_ptr<Progress> {
             return std::make_unique<NormalBar>(session, session.open());
-        });
+        }))
+    {
     }
-    ~RoutedProgress() { installProgressWindows(); }
+    ~RoutedProgress() { installProgressFactory(std::move(previous)); }
+    RoutedProgress(const RoutedProgress&) = delete;
+    RoutedProgress& operator=(const RoutedProgress&) = delete;
+
+    ProgressFactory previous;
 };
 
 } // namespace

@@ -310,10 +310,19 @@ private Q_SLOTS:
         QTimer timer;
         NormalSighting sighting;
         watchForNormalWindow(timer, sighting);
+        // The conversion's own progress display is only borrowed.
+        int ownOpened = 0;
+        installProgressFactory([&ownOpened](ProgressStyle, const QString&) {
+            ++ownOpened;
+            return std::unique_ptr<Progress>();
+        });
         loadRefusedLauncher(2);
         timer.stop();
         if (QTest::currentTestFailed())
             return;
+        QCOMPARE(ownOpened, 0);
+        (void)openProgress(ProgressStyle::Bar);
+        QCOMPARE(ownOpened, 1);
         QCOMPARE(home().ui().messages().first().prompt, Question);
         QCOMPARE(home().ui().lastPrompt(), QStringLiteral("Your database has been updated."));
         QVERIFY(sighting.seen);
