@@ -1,0 +1,48 @@
+#pragma once
+// Part-of-speech tagging in context: a greedy averaged perceptron whose model
+// is a small data file made from a tagged English corpus. The engine asks it
+// which word class and inflection a word has in its sentence, so that a
+// synonym is only offered where it reads as the same kind of word.
+
+#include "engine/postag.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace wv {
+
+class PosTagger {
+public:
+    PosTagger();
+    ~PosTagger();
+    PosTagger(const PosTagger&) = delete;
+    PosTagger& operator=(const PosTagger&) = delete;
+
+    // A model in the binary format the training script writes. False for a
+    // damaged or foreign file; the tagger is then not loaded.
+    bool loadModel(const QByteArray& data);
+    bool isLoaded() const;
+
+    // One tag per word of one sentence; words are plain words without
+    // surrounding punctuation ("don't", "U.S.", "well-known" stay whole).
+    QList<PosTag> tagSentence(const QList<QStringView>& words) const;
+
+    // One tag per document token as TokenizeDocument cuts them (punctuation
+    // still attached, sentences ending at ". ? !" and line breaks): the tag
+    // of the word the token holds; Punct for a token with no letter or digit,
+    // Unknown for markup when html is set. Linear in the text.
+    QList<PosTag> tagDocumentTokens(const QStringList& tokens, bool html = false) const;
+
+    // The bundled English model; a tagger that is not loaded when the model
+    // is missing or damaged.
+    static const PosTagger& english();
+
+private:
+    struct Model;
+    Model* m_model = nullptr;
+};
+
+} // namespace wv

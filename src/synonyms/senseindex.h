@@ -1,0 +1,54 @@
+#pragma once
+// What the bundled thesaurus knows beyond the ten slot tables: for a word as
+// it is tagged in its sentence (word class and inflection), the synonyms that
+// read as the same kind of word, already inflected like it, best first; and
+// the multi-word expressions (set phrases, phrasal verbs) that must not be
+// broken by replacing one of their words. It lives in side tables of the
+// bundled database; a user's own words have no entry here.
+
+#include "engine/postag.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+
+namespace wv {
+
+class Database;
+
+class SenseIndex {
+public:
+    SenseIndex();
+    ~SenseIndex();
+    SenseIndex(const SenseIndex&) = delete;
+    SenseIndex& operator=(const SenseIndex&) = delete;
+
+    // Loads the side tables of an open synonym database; a database without
+    // them (a user's own or an older file) gives an empty index, not an error.
+    void load(Database& db);
+    bool isEmpty() const;
+
+    // The synonyms of word (any letter case) tagged as tag, for the grade
+    // (100, 80 or 60: the grade's own offers, then the higher grades'), best
+    // first, inflected like the word, in lower case unless they are always
+    // written with capitals. Empty when the word is unknown in that class.
+    QStringList offers(QStringView word, PosTag tag, int grade) const;
+    // True when the side data knows word at all (in any class).
+    bool knowsWord(QStringView word) const;
+    // The word's base form for the tag ("took"/VBD -> "take"); the word
+    // itself in lower case when unknown.
+    QString lemma(QStringView word, PosTag tag) const;
+
+    // For each word of a sentence (with its tags): true when it belongs to a
+    // known multi-word expression ("took place", "as well as", "take to",
+    // "going to", "Rhode Island"), matched on base forms.
+    QList<bool> inSetPhrase(const QList<QStringView>& words, const QList<PosTag>& tags) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
+
+} // namespace wv
