@@ -1,5 +1,7 @@
 #include "engine/markup.h"
 
+#include <QString>
+
 #include <algorithm>
 
 namespace wv {
