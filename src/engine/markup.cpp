@@ -77,8 +77,11 @@ void MarkupIndex::inserted(qsizetype sourceOffset, QStringView text, QStringView
         return;
     // A block text starting in the inserted text may run on into what follows.
     constexpr qsizetype LongestBlockText = 9;
-    QString window = text.toString();
-    window += following.first(std::min(following.size(), LongestBlockText));
+    QString window;
+    if (text.contains(u'<')) {
+        window = text.toString();
+        window += following.first(std::min(following.size(), LongestBlockText));
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const Place here{sourceOffset, i + 1};
         if (text[i] == u'>') {

@@ -122,7 +122,7 @@ private slots:
                                              << QStringLiteral(u"a large \u2029 home here");
         QTest::newRow("noncharacters") << QStringLiteral(u"\uFDD0 big \uFDD1 house \uFFFE")
                                        << QStringLiteral(u"\uFDD0 large \uFDD1 home \uFFFE");
-        QTest::newRow("form feed") << QStringLiteral("big\f house\f end") << QStringLiteral("big\f home\f end");
+        QTest::newRow("form feed") << QStringLiteral("big\f house\f end") << QStringLiteral("large\f home\f end");
         QTest::newRow("lone LF and CR") << QStringLiteral("big\nhouse\rapple\r\n")
                                         << QStringLiteral("large\r\nhome\r\npear\r\n");
     }
