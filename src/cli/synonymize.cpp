@@ -203,7 +203,7 @@ std::optional<DocumentText> readDocumentText(const QString& path, QString& error
         error = QStringLiteral("cannot read %1: It does not hold text.").arg(standardInput ? QStringLiteral("standard input") : path);
         return std::nullopt;
     }
-    doc.text = normalizeLineBreaks(documentText(bytes));
+    doc.text = crLfLineEnds(documentText(bytes));
     return doc;
 }
 

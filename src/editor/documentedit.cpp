@@ -57,4 +57,31 @@ QString normalizeLineBreaks(const QString& text)
     return out;
 }
 
+QString crLfLineEnds(const QString& text)
+{
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        else if (text[i] == u'\r' || text[i] == u'\n')
+            ++lone;
+    }
+    if (lone == 0)
+        return text;
+    QString out;
+    out.reserve(text.size() + lone);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            out += QLatin1String("\r\n");
+            ++i;
+        } else if (c == u'\r' || c == u'\n') {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace wv

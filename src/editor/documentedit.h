@@ -29,4 +29,9 @@ QString applyEdits(const QString& text, QList<DocumentEdit> edits);
 // as CR LF: the form in which the rich-text box gives its text back.
 QString normalizeLineBreaks(const QString& text);
 
+// Lone CR and lone LF as CR LF, every other character as it is: the line ends
+// of plain text files. Text that never goes through the box (a batch run)
+// keeps its vertical tabs, line separators and noncharacters.
+QString crLfLineEnds(const QString& text);
+
 } // namespace wv

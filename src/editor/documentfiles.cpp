@@ -153,7 +153,7 @@ std::optional<LoadedDocument> readDocumentFile(const QString& path, QString* err
 
 QByteArray plainTextBytes(const QString& text)
 {
-    return normalizeLineBreaks(text).toUtf8();
+    return crLfLineEnds(text).toUtf8();
 }
 
 bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* error)

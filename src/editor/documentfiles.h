@@ -66,7 +66,7 @@ bool looksBinary(const QByteArray& bytes);
 // cannot be read or does not hold text.
 std::optional<LoadedDocument> readDocumentFile(const QString& path, QString* error = nullptr);
 
-// Plain text as the program writes it: UTF-8, line breaks as CR LF.
+// Plain text as the program writes it: UTF-8, lines ending in CR LF.
 QByteArray plainTextBytes(const QString& text);
 
 // Replaces the file with the bytes atomically; false (and a reason in error)

@@ -75,7 +75,7 @@ QString insertedForm(const QString& synonym, const QString& word)
 // always gives the same answers, so they are worked out once per run.
 struct SpanInfo {
     bool bypassed = false;
-    QString word; // the lookup form with "'" back: the text searched in the document
+    QString word; // the lookup form, apostrophes as written: the text searched in the document
     std::array<QString, 2> firstChoice; // slot 1 and 2 of the grade, inserted form; empty: unusable
     QStringList fallback; // asigna_word's candidates, inserted form
 };
@@ -225,7 +225,8 @@ private:
         if (slot.index == i)
             return slot;
         // Most tokens need no change: their form is then the source text itself.
-        QString form = NormalizeForLookup(QString::fromRawData(m_text.constData() + span(i).offset, span(i).length));
+        QString form = NormalizeForLookup(QString::fromRawData(m_text.constData() + span(i).offset, span(i).length),
+                                          Apostrophes::AsWritten);
         const QChar* c = form.constData(); // read only: keeps the source text shared
         qsizetype start = 0, end = form.size();
         while (start < end && c[start] == u' ')
@@ -263,15 +264,20 @@ private:
                 m_known.insert(w, -1);
             return nullptr;
         }
+        SynonymEntry entry = match->entry;
+        // The reverse lookup offers the head word, stored in lower case even
+        // for a name; it goes in with the capitals the synonyms give it.
+        if (m_options.extraStrong)
+            entry.head = m_index.writtenForm(entry.head);
         SpanInfo& info = m_infos.emplace_back();
-        info.word = RestoreApostrophes(QString(w.constData(), w.size())); // goes into the result: its own copy
+        info.word = QString(w.constData(), w.size()); // goes into the result: its own copy
         info.bypassed = m_index.IsBypassed(info.word);
         for (int r = 0; r < 2; ++r) {
-            const QString value = fromStoredText(match->entry.value(m_tables[r]).trimmed());
+            const QString value = fromStoredText(entry.value(m_tables[r]).trimmed());
             if (isUsableSynonym(value, info.word))
                 info.firstChoice[size_t(r)] = insertedForm(value, info.word);
         }
-        for (const QString& candidate : asignaCandidates(match->entry, m_options.grade, info.word))
+        for (const QString& candidate : asignaCandidates(entry, m_options.grade, info.word))
             info.fallback.append(insertedForm(candidate, info.word));
         m_known.insert(w, qint32(m_infos.size() - 1));
         return &info;
@@ -328,7 +334,7 @@ private:
         m_pending.index = -1;
     }
 
-    bool isMarkup(qsizetype occurrence) const { return m_markup.isMarkup(occurrence + m_markupShift); }
+    bool isMarkup(qsizetype occurrence) const { return m_markup.isMarkup(occurrence); }
 
     // Puts the synonym in place of source[occurrence, +length) and corrects
     // the article before it; returns where the synonym begins afterwards.
@@ -363,14 +369,9 @@ private:
         m_previousStart = start;
         m_previousEnd = start + synonym.size();
         m_previousSourceEnd = m_copied;
-        if (m_options.html && MarkupIndex::canChangeMarkup(synonym)) {
-            // A synonym holding "<" or ">" changes what is markup after it:
-            // ask the text as it now is from here on.
-            QString current = m_out;
-            current.append(QStringView(m_text).sliced(m_copied));
-            m_markup = MarkupIndex(current);
-            m_markupShift = m_out.size() - m_copied;
-        }
+        // A synonym holding "<" or ">" changes what is markup after it.
+        if (m_options.html)
+            m_markup.inserted(occurrence, synonym, QStringView(m_text).sliced(m_copied));
         return start;
     }
 
@@ -383,8 +384,7 @@ private:
     RunRandom m_random;
 
     const std::vector<TokenSpan>* m_spans = nullptr;
-    MarkupIndex m_markup;
-    qsizetype m_markupShift = 0; // source offset + shift = offset in the text m_markup was made of
+    MarkupIndex m_markup; // of the source, told of the synonyms that bring markup
     int m_windowCount = 0;
     // SearchCursor: 0-based source offset from which the next span is searched.
     qsizetype m_searchCursor = 0;
@@ -491,7 +491,8 @@ bool isUsableSynonym(const QString& value, const QString& word)
     // Upper-casing ASCII is letter by letter: no copies needed.
     if (ascii(v) && ascii(w))
         return v.compare(w, Qt::CaseInsensitive) != 0;
-    return v.toUpper() != w.toUpper();
+    // As the index compares: "don’t" and "cancio" + U+0301 + "n" are their entries.
+    return indexKey(v) != indexKey(w);
 }
 
 QString Random_word(const QStringList& candidates, double u)

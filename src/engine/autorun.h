@@ -107,8 +107,8 @@ private:
 // A seed from the clock.
 quint64 clockSeed();
 
-// Trimmed and compared upper-cased, neither the "<Null>" marker (nor empty)
-// nor the looked-up word itself.
+// Trimmed and compared ignoring case as the index compares words, neither the
+// "<Null>" marker (nor empty) nor the looked-up word itself.
 bool isUsableSynonym(const QString& value, const QString& word);
 
 // The candidate at index round(u x (n - 1)), halves to even; empty for none.

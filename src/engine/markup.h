@@ -51,14 +51,36 @@ public:
 
     bool isMarkup(qsizetype offset) const;
 
-    // Whether inserting this text may change later answers (then rebuild).
+    // Whether inserting this text may change later answers (then call inserted).
     static bool canChangeMarkup(QStringView insertedText);
 
+    // An engine walking forward put text in place of a stretch that starts
+    // at sourceOffset of the indexed text, lies outside markup and holds no
+    // "<" or ">" (so no block text of the source crosses it); following is
+    // the text after it as it stands. Queries at later offsets, still in the
+    // coordinates of the indexed text, then answer for the edited text. Each
+    // call costs the length of the inserted text: a long run stays linear.
+    void inserted(qsizetype sourceOffset, QStringView text, QStringView following);
+
 private:
+    // A place in the edited text: the source offset, and 1 + the place within
+    // the text inserted there for characters that came with an insertion.
+    struct Place {
+        qsizetype source = -1; // -1: none
+        qsizetype within = 0;
+        auto operator<=>(const Place&) const = default;
+    };
+    static Place lastBefore(const std::vector<qsizetype>& starts, qsizetype offset, Place inserted);
+
     std::array<std::vector<qsizetype>, MarkupBlocks.size()> m_opens;
     std::array<std::vector<qsizetype>, MarkupBlocks.size()> m_closes;
     std::vector<qsizetype> m_tagOpens; // every "<"
     std::vector<qsizetype> m_tagCloses; // every ">"
+    // The last of each that inserted text brought (insertions come in text order).
+    std::array<Place, MarkupBlocks.size()> m_insertedOpen;
+    std::array<Place, MarkupBlocks.size()> m_insertedClose;
+    Place m_insertedTagOpen;
+    Place m_insertedTagClose;
 };
 
 } // namespace wv

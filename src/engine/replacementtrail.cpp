@@ -40,10 +40,8 @@ QString ReplacementTrail::entry(qsizetype index) const
 {
     if (index < 0 || index >= size())
         return {};
-    if (const Change* c = changeOf(index)) {
-        const auto before = m_before.find(index);
-        return format(*c, before == m_before.end() ? originalEntry(index) : before->second);
-    }
+    if (const Change* c = changeOf(index))
+        return format(*c, originalEntry(index));
     return originalEntry(index);
 }
 
@@ -74,7 +72,10 @@ void ReplacementTrail::recordReplacement(qsizetype index, qsizetype start, const
     const auto it = std::lower_bound(m_changes.begin(), m_changes.end(), index,
                                      [](const Change& c, qsizetype i) { return c.index < i; });
     if (it != m_changes.end() && it->index == index) {
-        m_before[index] = entry(index);
+        // Replaced once more: the mark still names what the document held
+        // before the run, and the entry keeps one start, one "!" and one Chr(1).
+        if (change.replaced.isEmpty())
+            change.replaced = it->replaced.isEmpty() ? originalEntry(index) : it->replaced;
         *it = std::move(change);
     } else {
         m_changes.insert(it, std::move(change));
@@ -83,7 +84,9 @@ void ReplacementTrail::recordReplacement(qsizetype index, qsizetype start, const
 
 std::optional<ReplacementTrail::Replacement> ReplacementTrail::parseEntry(const QString& entry)
 {
-    const qsizetype separator = entry.indexOf(Separator);
+    // The replacement comes from the database; the replaced text is the
+    // document's and may itself hold Chr(1).
+    const qsizetype separator = entry.lastIndexOf(Separator);
     const qsizetype bang = entry.indexOf(u'!');
     if (separator < 0 || bang < 0 || bang > separator)
         return std::nullopt;

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -38,14 +37,16 @@ public:
     // Entry index becomes start & "!" & replaced & Chr(1) & replacement, where
     // replaced is the entry itself unless the replaced text is given: a span of
     // several tokens is recorded at its first token, and its mark should read
-    // "ice cream->gelato", not "ice->gelato".
+    // "ice cream->gelato", not "ice->gelato". An entry replaced again keeps the
+    // text it replaced first ("house->abode" after house, home, abode), so it
+    // never nests one entry in another.
     void recordReplacement(qsizetype index, qsizetype start, const QString& replacement,
                            const QString& replaced = {});
 
     static QString formatEntry(qsizetype start, const QString& entry, const QString& replacement);
 
     // A replaced entry as change highlighting reads it: n before the first
-    // "!", the replaced text between that "!" and the first Chr(1), the
+    // "!", the replaced text between that "!" and the last Chr(1), the
     // replacement after it.
     struct Replacement {
         qsizetype start = 0;
@@ -76,7 +77,6 @@ private:
     std::vector<TokenSpan> m_spans;
     bool m_fromSpans = false;
     std::vector<Change> m_changes; // by index
-    std::map<qsizetype, QString> m_before; // the entry a change replaced, when it was a rewritten one
 };
 
 } // namespace wv

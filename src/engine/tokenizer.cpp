@@ -47,22 +47,23 @@ QStringList tokenize(QStringView text, bool html, bool punctuation)
 
 // What NormalizeForLookup makes of one character: a blank, the lookup
 // apostrophe, or the character itself. "}", "-", "#", "@", "~", "^" and
-// digits stay part of words.
-char16_t lookupChar(char16_t c)
+// digits stay part of words. The Spanish opening marks are "¿" and "¡" (the
+// lists once held "ż", their Windows-1250 reading, so "¿Casa?" was never found).
+char16_t lookupChar(char16_t c, Apostrophes apostrophes)
 {
     switch (c) {
     case 0:
     case u'.': case u';': case u',': case u'|': case u':':
     case u'"':
     case u'/': case u'\\':
-    case u'*': case u'?': case u'\u017C': case u'!': case u'$': case u'[': case u']': case u'{':
+    case u'*': case u'?': case u'\u00BF': case u'!': case u'\u00A1': case u'$': case u'[': case u']': case u'{':
     case u'=': case u'%': case u'+':
     case u'<': case u'>': case u'&':
     case u')': case u'(': case u'\u00AB': case u'\u00BB': case u'_':
     case u'\r': case u'\n': case u'\t':
         return u' ';
     case u'\'':
-        return LookupApostrophe.unicode();
+        return apostrophes == Apostrophes::Stored ? LookupApostrophe.unicode() : c;
     default:
         return c;
     }
@@ -71,8 +72,8 @@ char16_t lookupChar(char16_t c)
 bool isCleaningChar(char16_t c)
 {
     switch (c) {
-    case u'.': case u';': case u',': case u'|': case u'?': case u'\u017C': case u')': case u'(':
-    case u'=': case u'*': case u'!': case u'$': case u'%': case u'&': case u'\u00C7': case u'+':
+    case u'.': case u';': case u',': case u'|': case u'?': case u'\u00BF': case u')': case u'(':
+    case u'=': case u'*': case u'!': case u'\u00A1': case u'$': case u'%': case u'&': case u'\u00C7': case u'+':
     case u'_': case u']': case u'[': case u'<': case u'>':
         return true;
     default:
@@ -100,7 +101,7 @@ QStringList TokenizeStepByStep(QStringView text, bool html)
     return tokenize(text, html, true);
 }
 
-QString NormalizeForLookup(const QString& text)
+QString NormalizeForLookup(const QString& text, Apostrophes apostrophes)
 {
     const qsizetype n = text.size();
     const QChar* in = text.constData();
@@ -108,7 +109,7 @@ QString NormalizeForLookup(const QString& text)
     qsizetype first = 0;
     for (; first < n; ++first) {
         const char16_t c = in[first].unicode();
-        if (lookupChar(c) != c || (c == u' ' && first > 0 && in[first - 1] == u' '))
+        if (lookupChar(c, apostrophes) != c || (c == u' ' && first > 0 && in[first - 1] == u' '))
             break;
     }
     if (first == n)
@@ -118,7 +119,7 @@ QString NormalizeForLookup(const QString& text)
     QChar* w = out.data();
     qsizetype len = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = lookupChar(in[i].unicode());
+        const char16_t c = lookupChar(in[i].unicode(), apostrophes);
         if (c == u' ' && len > 0 && w[len - 1] == u' ')
             continue;
         w[len++] = QChar(c);

@@ -38,8 +38,12 @@ std::vector<TokenSpan> DocumentTokenSpans(QStringView text, bool html);
 QStringList TokenizeStepByStep(QStringView text, bool html);
 
 // The lookup form: separator punctuation, tabs and line breaks become blanks,
-// runs of blanks shrink to one, "'" becomes "´". Not trimmed; letter case kept.
-QString NormalizeForLookup(const QString& text);
+// runs of blanks shrink to one, "'" becomes "´" unless the apostrophes are kept
+// as written. Not trimmed; letter case kept. The synonym index compares "'",
+// "´" and "’" alike, so a form with its apostrophes as written finds the same
+// entries and is still the document's own text, to be searched for there.
+enum class Apostrophes { Stored, AsWritten };
+QString NormalizeForLookup(const QString& text, Apostrophes apostrophes = Apostrophes::Stored);
 
 // Turns "´" back into "'" for text going from the database into a document.
 QString RestoreApostrophes(QString text);

@@ -8,14 +8,15 @@ const QString kEs = QStringLiteral("es");
 const QString kEd = QStringLiteral("ed");
 const QString kIng = QStringLiteral("ing");
 
-// Spanish plural: a final vowel takes "s", anything else "es". The list is the
-// one the program has always used, accented capitals and small letters included.
+// Spanish plural: a final vowel takes "s", anything else "es". The vowels
+// with every Western European accent, capitals and small letters (the list
+// once held their Windows-1250 readings: "Ŕ" for "À", "ň" for "ò").
 const QString& spanishVowels()
 {
     static const QString vowels = QStringLiteral(
-        u"aiueoAIUEO\u0154\u00C1\u00C2\u0102\u00C4\u0139\u0106\u010C\u00C9\u0118\u00CB\u011A\u00CD\u00CE\u010E\u0147"
-        u"\u00D3\u00D4\u0150\u00D6\u016E\u00DA\u0170\u00DC\u0155\u00E1\u00E2\u0103\u00E4\u013A\u0107\u010D\u00E9\u0119"
-        u"\u00EB\u011B\u00ED\u00EE\u010F\u0148\u00F3\u00F4\u0151\u00F6\u016F\u00FA\u0171\u00FC");
+        u"aiueoAIUEO\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5\u00C6\u00C8\u00C9\u00CA\u00CB\u00CC\u00CD\u00CE\u00CF"
+        u"\u00D2\u00D3\u00D4\u00D5\u00D6\u00D9\u00DA\u00DB\u00DC\u00E0\u00E1\u00E2\u00E3\u00E4\u00E5\u00E6\u00E8"
+        u"\u00E9\u00EA\u00EB\u00EC\u00ED\u00EE\u00EF\u00F2\u00F3\u00F4\u00F5\u00F6\u00F9\u00FA\u00FB\u00FC");
     return vowels;
 }
 

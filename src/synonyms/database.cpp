@@ -13,6 +13,7 @@ namespace {
 constexpr int BusyTimeoutMs = 15000;
 constexpr QChar Apostrophe = u'\'';
 constexpr QChar AcuteAccent = QChar(0x00B4);
+constexpr QChar TypographicApostrophe = QChar(0x2019);
 
 QString sqliteText(const unsigned char* text, int bytes)
 {
@@ -168,7 +169,9 @@ QString foldedKey(const QString& text)
 {
     QString t = text.trimmed();
     t.replace(Apostrophe, AcuteAccent);
-    return t.toCaseFolded();
+    t.replace(TypographicApostrophe, AcuteAccent);
+    // A word typed with a combining accent is the same word as the one stored precomposed.
+    return t.toCaseFolded().normalized(QString::NormalizationForm_C);
 }
 
 // ---------------------------------------------------------------- DbError

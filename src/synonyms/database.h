@@ -7,8 +7,8 @@
 // Text comparison: SQLite's NOCASE folds ASCII only, and declaring a custom
 // collation on the columns would make the file unreadable by the plain
 // sqlcipher shell. So the tables stay plain and every connection registers the
-// collation "WVNOCASE" (blanks trimmed, "'" equal to "´", Unicode case
-// folding); statements that compare text say "= ? COLLATE WVNOCASE". The
+// collation "WVNOCASE" (blanks trimmed, "'" and "’" equal to "´", Unicode
+// case folding, composed accents); statements that compare text say "= ? COLLATE WVNOCASE". The
 // engines never compare in SQL per word (they use SynonymIndex), so these
 // comparisons need no index.
 
@@ -57,8 +57,9 @@ private:
     QByteArray m_what;
 };
 
-// The key by which the database compares text: trimmed, "'" as "´", case
-// folded. WVNOCASE orders and equates text exactly by this key.
+// The key by which the database compares text: trimmed, "'" and "’" as "´",
+// case folded, in Unicode normal form C. WVNOCASE orders and equates text
+// exactly by this key.
 QString foldedKey(const QString& text);
 inline constexpr auto CollationName = "WVNOCASE";
 

@@ -334,6 +334,30 @@ bool SynonymIndex::hasHeadWord(const QString& word) const
     return first(word, 1, 1).has_value();
 }
 
+QString SynonymIndex::writtenForm(const QString& headWord) const
+{
+    if (m_postings.empty() || headWord != headWord.toLower())
+        return headWord; // it has capitals of its own
+    const QString key = indexKey(headWord);
+    const quint64 h = keyHash(key);
+    const size_t bucket = h >> (64 - m_directoryBits);
+    QStringView spelling;
+    for (size_t i = m_directory[bucket]; i < m_directory[bucket + 1]; ++i) {
+        const Posting& p = m_postings[i];
+        if (p.hash != h || p.position == 0)
+            continue;
+        const QStringView value = valueOf(m_records[size_t(p.record)], p.position);
+        if (!foldsTo(value, key))
+            continue;
+        if (value == QStringView(headWord).trimmed())
+            return headWord; // also a common word in lower case: "march", not "March"
+        if (!spelling.isNull() && spelling != value)
+            return headWord;
+        spelling = value;
+    }
+    return spelling.isNull() ? headWord : spelling.toString();
+}
+
 bool SynonymIndex::IsBypassed(const QString& word) const
 {
     return m_bypass.contains(indexKey(word));

@@ -37,6 +37,12 @@ public:
     // True when some head word equals word (whatever its slot rows).
     bool hasHeadWord(const QString& word) const;
 
+    // A head word as the synonyms write it. The thesaurus gives head words in
+    // lower case, names too ("city of london"); when the word stands among the
+    // synonyms in one spelling with capitals ("City of London") and never as
+    // given, that spelling, else the word itself. Stored forms in and out.
+    QString writtenForm(const QString& headWord) const;
+
     // The bypass list (words never replaced), compared like the database does.
     bool IsBypassed(const QString& word) const;
     int bypassCount() const { return int(m_bypass.size()); }

@@ -1,5 +1,6 @@
 #include "common/testhome.h"
 #include "reliability/faults.h"
+#include "editor/documentedit.h"
 #include "editor/documentfiles.h"
 #include "editor/documentstate.h"
 #include "editor/rtfwriter.h"
@@ -175,6 +176,12 @@ private Q_SLOTS:
     void plainTextIsWrittenWithCrLf()
     {
         QCOMPARE(plainTextBytes(QStringLiteral("a\nb\r\nc\u00f1")), QByteArray("a\r\nb\r\nc\xc3\xb1"));
+        QCOMPARE(plainTextBytes(QStringLiteral("a\rb\n\r")), QByteArray("a\r\nb\r\n\r\n"));
+        // Only the line ends change: other breaks and noncharacters are text.
+        const QString odd = QStringLiteral(u"a\vb\u2028c\u2029d\uFDD0e\uFDD1f\fg");
+        QCOMPARE(plainTextBytes(odd), odd.toUtf8());
+        QCOMPARE(crLfLineEnds(odd), odd);
+        QCOMPARE(crLfLineEnds(QString()), QString());
     }
 
     void failedWriteKeepsTheOldFile()

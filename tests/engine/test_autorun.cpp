@@ -4,6 +4,7 @@
 
 #include "common/testhome.h"
 #include "engine/autorun.h"
+#include "engine/markup.h"
 #include "shell/progress.h"
 #include "synonyms/bypasslist.h"
 #include "synonyms/database.h"
@@ -52,6 +53,13 @@ std::vector<SynonymEntry> fixtureEntries()
         entry("topmost", {"top", "", "", "", "", "", "", "", ""}),
         entry("dwelling", {"residence"}),
         entry("lt", {"x<y"}),
+        // Head words of names come in lower case; the synonyms write them.
+        entry("city of london", {"the City"}),
+        entry("the city", {"City of London"}),
+        entry("tabby", {"kitty>"}),
+        entry("tt", {"<title>x"}),
+        entry("casa", {"hogar"}),
+        entry(QStringLiteral(u"canci\u00F3n"), {"tema"}),
     };
 }
 
@@ -104,6 +112,21 @@ class TestAutoRun : public QObject {
             QCOMPARE(trail[k].second.replacement, w.synonym);
         }
         QCOMPARE(r.trail.size(), qsizetype(r.totalWords));
+    }
+
+    // Each synonym went where the backward search over the text as it stood
+    // then (the synonyms before it in place) finds no markup.
+    void checkNothingReplacedInMarkup(const QString& text, const AutoRunResult& r)
+    {
+        QString current = text;
+        qsizetype shift = 0;
+        for (const DocumentEdit& e : r.edits) {
+            if (e.bold.value_or(false))
+                QVERIFY2(!IsMarkupAt(current, e.offset + shift), qPrintable(current));
+            current.replace(e.offset + shift, e.length, e.text);
+            shift += e.text.size() - e.length;
+        }
+        QCOMPARE(current, r.text);
     }
 
 private slots:
@@ -160,6 +183,14 @@ private slots:
         QTest::newRow("extra strong finds a synonym") << "my residence is" << Opts{100, "all", true}
                                                      << QString("my dwelling is") << 1;
         QTest::newRow("extra strong off") << "my residence is" << Opts{} << QString("my residence is") << 0;
+        // Capitals as in a normal run: the name as the synonyms write it, the
+        // first letter after the text replaced.
+        QTest::newRow("name, normal run") << "I work in the City now" << Opts{}
+                                          << QString("I work in City of London now") << 1;
+        QTest::newRow("name, extra strong") << "I work in the City now" << Opts{100, "all", true}
+                                            << QString("I work in City of London now") << 1;
+        QTest::newRow("capital, extra strong") << "Residence of the City" << Opts{100, "all", true}
+                                               << QString("Dwelling of City of London") << 2;
         QTest::newRow("html: markup untouched")
             << "<html><head><title>big</title></head><body class=\"x big\"><p>big house</p>"
                "<script>var big;</script><style>p { big: 1 }</style><b>big</b></body></html>"
@@ -173,7 +204,33 @@ private slots:
             << "<p>lt big</p>" << Opts{100, "all", false, true, true} << QString("<p>x<y big</p>") << 1;
         QTest::newRow("html: and a later > ends it")
             << "<p>lt big x> big</p>" << Opts{100, "all", false, true, true} << QString("<p>x<y big x> large</p>") << 2;
+        QTest::newRow("html: a synonym with > keeps text outside tags")
+            << "<p>tabby tabby tabby</p>" << Opts{100, "all", false, true, true}
+            << QString("<p>kitty> kitty> kitty></p>") << 3;
+        QTest::newRow("html: after x<y the tag is open until a >")
+            << "<p>tabby lt tabby big x> big</p>" << Opts{100, "all", false, true, true}
+            << QString("<p>kitty> x<y tabby big x> large</p>") << 3;
+        QTest::newRow("html: an inserted <title> opens a block")
+            << "<p>tt big</title> big</p>" << Opts{100, "all", false, true, true}
+            << QString("<p><title>x big</title> large</p>") << 2;
         QTest::newRow("invalid grade") << "big big big" << Opts{50} << QString("big big big") << 0;
+        // Spanish questions and exclamations open with their own marks.
+        QTest::newRow("inverted question mark") << QStringLiteral(u"\u00BFCasa? \u00A1Casa! una casa") << Opts{}
+                                                << QStringLiteral(u"\u00BFHogar? \u00A1Hogar! una hogar") << 3;
+        QTest::newRow("z with dot above is a letter") << QStringLiteral(u"\u017Ccasa casa casa") << Opts{}
+                                                      << QStringLiteral(u"\u017Ccasa hogar hogar") << 2;
+        // One normal form: the apostrophes and composed accents of the
+        // document compare as the database's; the text found is the document's.
+        QTest::newRow("typographic apostrophe") << QStringLiteral(u"I don\u2019t know") << Opts{}
+                                                << QString("I do not know") << 1;
+        QTest::newRow("acute accent as apostrophe") << QStringLiteral(u"I don\u00B4t know") << Opts{}
+                                                    << QString("I do not know") << 1;
+        QTest::newRow("decomposed accent") << QStringLiteral(u"una cancio\u0301n y Cancio\u0301n.") << Opts{}
+                                           << QString("una tema y Tema.") << 2;
+        QTest::newRow("composed accent") << QStringLiteral(u"una canci\u00F3n aqu\u00ED") << Opts{}
+                                         << QStringLiteral(u"una tema aqu\u00ED") << 1;
+        QTest::newRow("other text keeps its characters") << QStringLiteral(u"cafe\u0301 don\u2019t it\u2019s")
+                                                         << Opts{} << QStringLiteral(u"cafe\u0301 do not it\u2019s") << 1;
     }
 
     void cases()
@@ -185,6 +242,24 @@ private slots:
         const AutoRunResult r = run(text, opts);
         QCOMPARE(r.text, expected);
         QCOMPARE(r.replacedWords, replaced);
+        checkConsistent(text, r);
+    }
+
+    // Thousands of synonyms that bring "<" and ">" into a web document: the
+    // spans inside the tags they open are skipped, all others replaced.
+    void manySynonymsThatBringMarkup()
+    {
+        QString text = QStringLiteral("<p>");
+        QString expected = text;
+        for (int k = 0; k < 3000; ++k) {
+            text += QStringLiteral("tabby lt tabby big x> big ");
+            expected += QStringLiteral("kitty> x<y tabby big x> large ");
+        }
+        text += QStringLiteral("</p>");
+        expected += QStringLiteral("</p>");
+        const AutoRunResult r = run(text, Opts{100, "all", false, true, true});
+        QCOMPARE(r.text, expected);
+        QCOMPARE(r.replacedWords, 9000);
         checkConsistent(text, r);
     }
 
@@ -237,18 +312,39 @@ private slots:
         trail.recordReplacement(1, 4, "home");
         trail.recordReplacement(0, 0, "large");
         QCOMPARE(trail.entry(1), QStringLiteral("4!house!") + QChar(1) + QStringLiteral("home"));
-        trail.recordReplacement(1, 6, "abode"); // replaced once more: the whole entry is the replaced text
-        QCOMPARE(trail.entry(1), QStringLiteral("6!4!house!") + QChar(1) + QStringLiteral("home") + QChar(1)
-                                     + QStringLiteral("abode"));
+        // Replaced once more: the entry names what the document held before
+        // the run and the latest replacement, never one entry inside another.
+        trail.recordReplacement(1, 6, "abode");
+        QCOMPARE(trail.entry(1), QStringLiteral("6!house!") + QChar(1) + QStringLiteral("abode"));
+        trail.recordReplacement(1, 3, "dwelling");
+        QCOMPARE(trail.entry(1), QStringLiteral("3!house!") + QChar(1) + QStringLiteral("dwelling"));
         const auto r = trail.replacements();
         QCOMPARE(r.size(), 2);
         QCOMPARE(r[0].first, 0);
         QCOMPARE(r[0].second, (ReplacementTrail::Replacement{0, "big", "large"}));
-        QCOMPARE(r[1].second.start, 6);
+        QCOMPARE(r[1].first, 1);
+        QCOMPARE(r[1].second, (ReplacementTrail::Replacement{3, "house!", "dwelling"}));
+        QCOMPARE(trail.entry(2), QStringLiteral("tree"));
         QCOMPARE(ReplacementTrail::parseEntry("tree"), std::nullopt);
         QCOMPARE(ReplacementTrail::parseEntry(QStringLiteral("12!a b") + QChar(1) + "c"),
                  (ReplacementTrail::Replacement{12, "a b", "c"}));
         QCOMPARE(trail.entry(5), QString());
+    }
+
+    // The same on a trail of a text's tokens, with the replaced text given
+    // (a pair recorded at its first token), and a token holding Chr(1).
+    void spanReplacedTwiceKeepsAReadableEntry()
+    {
+        const QString text = QStringLiteral("my ice cream a") + QChar(1) + QStringLiteral("b here");
+        ReplacementTrail trail(text, DocumentTokenSpans(text, false));
+        trail.recordReplacement(1, 3, "gelato", "ice cream");
+        trail.recordReplacement(1, 3, "sorbet");
+        QCOMPARE(trail.entry(1), QStringLiteral("3!ice cream") + QChar(1) + QStringLiteral("sorbet"));
+        trail.recordReplacement(3, 10, "x");
+        const auto r = trail.replacements();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r[0].second, (ReplacementTrail::Replacement{3, "ice cream", "sorbet"}));
+        QCOMPARE(r[1].second, (ReplacementTrail::Replacement{10, QStringLiteral("a") + QChar(1) + "b", "x"}));
     }
 
     // A span whose text is not at its own place (here "ice, cream") once made
@@ -296,7 +392,8 @@ private slots:
     {
         static const QStringList vocabulary{"a", "an", "An", "uno", "dos", "big", "ice", "cream", "apple,", "pear",
                                             "House", "<p>", "</p>", "<title>", "</title>", "(big)", "don't", "lt",
-                                            "\r\n", "keep", "rapid", "nothing", "quick.", "x<", ">y", "ice,"};
+                                            "\r\n", "keep", "rapid", "nothing", "quick.", "x<", ">y", "ice,",
+                                            "tabby", "tt", "<script>", "</script>", "<"};
         QRandomGenerator rng(2024);
         for (int round = 0; round < 400; ++round) {
             QString text;
@@ -308,6 +405,8 @@ private slots:
                    bool(flags & 16), bool(flags & 32)};
             const AutoRunResult r = run(text, o, rng.generate64());
             checkConsistent(text, r);
+            if (o.html)
+                checkNothingReplacedInMarkup(text, r);
             if (QTest::currentTestFailed()) {
                 qWarning() << "text:" << text << "flags:" << flags;
                 return;

@@ -149,6 +149,45 @@ private Q_SLOTS:
         QVERIFY(edits > 50);
     }
 
+    // A walk forward that puts in text holding "<", ">" and block texts (as a
+    // synonym "kitty>" does) keeps the index in step with the edited text,
+    // without building it again.
+    void insertedMarkupChangesLaterAnswers()
+    {
+        static const QStringList insertions{"kitty>", "x<y", "<", ">", "a<title>b", "</title>", "<scr", "</head>",
+                                            "plain", "<style", "y</", ""};
+        QRandomGenerator rng(2027);
+        int checked = 0;
+        for (int round = 0; round < 300; ++round) {
+            const QString original = randomHtml(rng, 160);
+            wv::MarkupIndex index(original);
+            QString edited = original;
+            qsizetype delta = 0; // edited offset - original offset behind the last edit
+            qsizetype at = 0;
+            while (at < original.size()) {
+                const qsizetype length = std::min<qsizetype>(rng.bounded(1, 5), original.size() - at);
+                const QStringView stretch = QStringView(original).sliced(at, length);
+                if (index.isMarkup(at) || wv::MarkupIndex::canChangeMarkup(stretch)) {
+                    ++at;
+                    continue;
+                }
+                QCOMPARE(index.isMarkup(at), wv::IsMarkupAt(edited, at + delta));
+                const QString text = insertions[rng.bounded(int(insertions.size()))];
+                edited.replace(at + delta, length, text);
+                index.inserted(at, text, QStringView(original).sliced(at + length));
+                delta += text.size() - length;
+                at += length;
+                for (qsizetype q = at; q <= original.size(); ++q) {
+                    QVERIFY2(index.isMarkup(q) == wv::IsMarkupAt(edited, q + delta),
+                             qPrintable(QString::number(q) + ": " + edited));
+                    ++checked;
+                }
+                at += rng.bounded(0, 12);
+            }
+        }
+        QVERIFY(checked > 10000);
+    }
+
     void insertedMarkupIsNoticed()
     {
         QVERIFY(wv::MarkupIndex::canChangeMarkup(u"a<b"));

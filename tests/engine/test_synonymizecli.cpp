@@ -108,6 +108,39 @@ private slots:
         QVERIFY(r.err.isEmpty());
     }
 
+    // Only the replaced words change, and the line ends become CR LF: a
+    // vertical tab, the line and paragraph separators, a noncharacter, a
+    // form feed and the other characters stay as they were.
+    void textOutsideTheReplacementsIsKept_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("vertical tab") << QStringLiteral("a big \v house\vbig") << QStringLiteral("a large \v house\vbig");
+        QTest::newRow("line separator") << QStringLiteral(u"a big \u2028 house\u2028big")
+                                        << QStringLiteral(u"a large \u2028 house\u2028big");
+        QTest::newRow("paragraph separator") << QStringLiteral(u"a big \u2029 house here")
+                                             << QStringLiteral(u"a large \u2029 home here");
+        QTest::newRow("noncharacters") << QStringLiteral(u"\uFDD0 big \uFDD1 house \uFFFE")
+                                       << QStringLiteral(u"\uFDD0 large \uFDD1 home \uFFFE");
+        QTest::newRow("form feed") << QStringLiteral("big\f house\f end") << QStringLiteral("large\f home\f end");
+        QTest::newRow("lone LF and CR") << QStringLiteral("big\nhouse\rapple\r\n")
+                                        << QStringLiteral("large\r\nhome\r\npear\r\n");
+    }
+
+    void textOutsideTheReplacementsIsKept()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        const QString in = writeFile(QStringLiteral("odd.txt"), input.toUtf8());
+        const QString out = m_home->file(QStringLiteral("odd-out.txt"));
+        const Run r = cli({"--db", m_db, "--seed", "1", in, "-o", out});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QString::fromUtf8(readFile(out)), output);
+        const Run piped = cli({"--db", m_db, "--seed", "1"}, input.toUtf8());
+        QCOMPARE(piped.code, 0);
+        QCOMPARE(QString::fromUtf8(piped.out), output);
+    }
+
     void patternsAndOptions_data()
     {
         QTest::addColumn<QStringList>("args");

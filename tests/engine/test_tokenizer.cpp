@@ -46,7 +46,7 @@ QString literalNormalize(QString text)
         {".", ";", ",", "|", ":"},
         {"\""},
         {"/", "\\", " \" "},
-        {"*", "?", QStringLiteral(u"\u017C"), "!", "$", "[", "]", "{", "=", "%", "$", "+"},
+        {"*", "?", QStringLiteral(u"\u00BF"), "!", QStringLiteral(u"\u00A1"), "$", "[", "]", "{", "=", "%", "$", "+"},
         {"<", ">", "&"},
     };
     for (const QStringList& step : steps)
@@ -62,7 +62,7 @@ QString literalNormalize(QString text)
 QString randomText(QRandomGenerator& rng, int length)
 {
     static const QString alphabet = QStringLiteral(
-        u"aaaaeeeiioouu bcdfgh   ABC\r\n\r\n\t.,;:|\"/\\*?\u017C\u00BF!$[]{}=%+<>&'\u00B4)(\u00AB\u00BB_-#@~^09\u00C7\u00E9\u00A6");
+        u"aaaaeeeiioouu bcdfgh   ABC\r\n\r\n\t.,;:|\"/\\*?\u017C\u00BF!\u00A1$[]{}=%+<>&'\u00B4)(\u00AB\u00BB_-#@~^09\u00C7\u00E9\u00A6");
     QString text;
     for (int i = 0; i < length; ++i)
         text += alphabet[rng.bounded(int(alphabet.size()))];
@@ -156,9 +156,10 @@ private Q_SLOTS:
         QTest::newRow("line break") << "one\r\ntwo" << "one two";
         QTest::newRow("tab") << "a\tb" << "a b";
         QTest::newRow("quotes") << "say \"hi\" now" << "say hi now";
-        QTest::newRow("z with dot above") << QStringLiteral(u"\u017Caba") << " aba";
-        QTest::newRow("inverted question mark stays") << QStringLiteral(u"\u00BFqu\u00E9?")
-                                                      << QStringLiteral(u"\u00BFqu\u00E9 ");
+        // The opening marks of Spanish questions and exclamations; "ż" is a letter.
+        QTest::newRow("inverted question mark") << QStringLiteral(u"\u00BFqu\u00E9?") << QStringLiteral(u" qu\u00E9 ");
+        QTest::newRow("inverted exclamation mark") << QStringLiteral(u"\u00A1Hola!") << " Hola ";
+        QTest::newRow("z with dot above stays") << QStringLiteral(u"\u017Caba") << QStringLiteral(u"\u017Caba");
         QTest::newRow("guillemets") << QStringLiteral(u"\u00ABhola\u00BB") << " hola ";
         QTest::newRow("underscore") << "snake_case" << "snake case";
         QTest::newRow("sums") << "50%+1=x" << "50 1 x";
@@ -178,7 +179,7 @@ private Q_SLOTS:
 
     void punctuatedTokensNormaliseToTheWord()
     {
-        for (const QString token : {"house", "house,", "house.", "(house)", "\"house\"", "house?!"})
+        for (const QString token : {"house", "house,", "house.", "(house)", "\"house\"", "house?!", "\u00BFhouse?", "\u00A1house!"})
             QCOMPARE(wv::NormalizeForLookup(token).trimmed(), QStringLiteral("house"));
     }
 
@@ -201,10 +202,10 @@ private Q_SLOTS:
     {
         const QStringList tokens{"house,", "(big)", QStringLiteral(u"\u00BFqu\u00E9?"), "a.b;c", QStringLiteral(u"\u00C7a"),
                                  "x_y", "<b>", "e-mail", "don't", "{x}", "a|b", QStringLiteral(u"\u017Ca"),
-                                 "1+1=2", "$5%", "&amp", "[x]!", "*"};
-        const QStringList cleaned{"house", "big", QStringLiteral(u"\u00BFqu\u00E9"), "abc", "a",
-                                  "xy", "b", "e-mail", "don't", "{x}", "ab", "a",
-                                  "112", "5", "amp", "x", ""};
+                                 "1+1=2", "$5%", "&amp", "[x]!", "*", QStringLiteral(u"\u00A1Hola!")};
+        const QStringList cleaned{"house", "big", QStringLiteral(u"qu\u00E9"), "abc", "a",
+                                  "xy", "b", "e-mail", "don't", "{x}", "ab", QStringLiteral(u"\u017Ca"),
+                                  "112", "5", "amp", "x", "", "Hola"};
         QList<std::pair<qsizetype, qsizetype>> reports;
         const QStringList result = wv::CleanTokens(tokens, [&](qsizetype i, qsizetype upper) { reports.append({i, upper}); });
         QCOMPARE(result, cleaned);

@@ -118,6 +118,15 @@ private Q_SLOTS:
         QTest::newRow("pared") << "pared" << "s" << true << "paredes";
         QTest::newRow("cafe accented") << QStringLiteral(u"caf\u00E9") << "s" << true << QStringLiteral(u"caf\u00E9s");
         QTest::newRow("capital vowel") << "CASA" << "s" << true << "CASAs";
+        // Every accented vowel is a vowel; the letters that once stood in for
+        // some of them (Windows-1250 readings such as "ň" and "ĺ") are not.
+        QTest::newRow("grave e") << QStringLiteral(u"beb\u00E8") << "s" << true << QStringLiteral(u"beb\u00E8s");
+        QTest::newRow("grave capital A") << QStringLiteral(u"SOF\u00C0") << "s" << true << QStringLiteral(u"SOF\u00C0s");
+        QTest::newRow("tilde o") << QStringLiteral(u"p\u00F5") << "s" << true << QStringLiteral(u"p\u00F5s");
+        QTest::newRow("circumflex u") << QStringLiteral(u"m\u00FB") << "s" << true << QStringLiteral(u"m\u00FBs");
+        QTest::newRow("acute capital U") << QStringLiteral(u"PER\u00DA") << "s" << true << QStringLiteral(u"PER\u00DAs");
+        QTest::newRow("n with caron") << QStringLiteral(u"ca\u0148") << "s" << true << QStringLiteral(u"ca\u0148es");
+        QTest::newRow("l with acute") << QStringLiteral(u"pa\u013A") << "s" << true << QStringLiteral(u"pa\u013Aes");
         QTest::newRow("reloj") << "reloj" << "s" << true << "relojes";
         QTest::newRow("box in Spanish") << "box" << "s" << true << "boxes";
         QTest::newRow("Spanish final e") << "clase" << "es" << true << "clases";

@@ -92,7 +92,8 @@ QStringList fixtureProbeWords()
                 words << s << s.toUpper();
         }
     }
-    words << "don't" << "DON'T" << "don`t" << "orphan" << "missing" << "" << "<Null>" << "<null>" << "Cancion"
+    words << "don't" << "DON'T" << "don`t" << QStringLiteral(u"don\u2019t") << QStringLiteral(u"cancio\u0301n")
+          << QStringLiteral(u"MELODI\u0301A") << "orphan" << "missing" << "" << "<Null>" << "<null>" << "Cancion"
           << "arbol" << "éxito" << "look  after";
     words.removeDuplicates();
     return words;

@@ -144,6 +144,8 @@ private slots:
         QTest::newRow("padded") << "  PLAIN" << qint64(3);
         QTest::newRow("apostrophe") << "Don't" << qint64(4);
         QTest::newRow("acute") << "DON´T" << qint64(4);
+        QTest::newRow("typographic apostrophe") << QStringLiteral(u"don\u2019t") << qint64(4);
+        QTest::newRow("decomposed accent") << QStringLiteral(u"CANCIO\u0301N") << qint64(1);
         QTest::newRow("accent is not a case") << "arbol" << qint64(0);
         QTest::newRow("cancion") << "cancion" << qint64(0);
     }

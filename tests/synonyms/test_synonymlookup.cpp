@@ -69,6 +69,10 @@ private slots:
         QTest::newRow("accent lower of upper") << "éxito" << 80 << qint64(12);
         QTest::newRow("apostrophe") << "don't" << 100 << qint64(4);
         QTest::newRow("stored form") << "DON´T" << 100 << qint64(4);
+        QTest::newRow("typographic apostrophe") << QStringLiteral(u"don\u2019t") << 100 << qint64(4);
+        QTest::newRow("decomposed accent") << QStringLiteral(u"cancio\u0301n") << 100 << qint64(2);
+        QTest::newRow("decomposed capital accent") << QStringLiteral(u"E\u0301XITO") << 80 << qint64(12);
+        QTest::newRow("other accent is another word") << QStringLiteral(u"cancio\u0300n") << 100 << qint64(0);
         QTest::newRow("padded head") << "padded" << 100 << qint64(9);
         QTest::newRow("missing 100 row") << "small" << 100 << qint64(0);
         QTest::newRow("missing 100 row at 60") << "small" << 60 << qint64(0);
@@ -114,6 +118,7 @@ private slots:
         QTest::newRow("60 slot at 60") << "IMMENSE" << 60 << qint64(1);
         QTest::newRow("missing row hides the entry") << "little" << 60 << qint64(0);
         QTest::newRow("accent") << "MELODÍA" << 100 << qint64(2);
+        QTest::newRow("decomposed accent") << QStringLiteral(u"melodi\u0301a") << 100 << qint64(2);
         QTest::newRow("orphan slot row") << "orphan" << 100 << qint64(0);
         QTest::newRow("marker word") << "<null>" << 100 << qint64(1);
     }
@@ -188,6 +193,30 @@ private slots:
         QVERIFY(!index.lookupGrade(QStringLiteral("big"), 100));
     }
 
+    // "Immense" and "Arbusto" stand among the synonyms only with a capital;
+    // "big" and "vast" also in lower case.
+    void headWordsAsTheSynonymsWriteThem_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("capital only") << "immense" << "Immense";
+        QTest::newRow("capital only, accents") << "arbusto" << "Arbusto";
+        QTest::newRow("also in lower case") << "big" << "big";
+        QTest::newRow("lower case only") << "vast" << "vast";
+        QTest::newRow("capitals of its own") << "Canción" << "Canción";
+        QTest::newRow("nowhere among the synonyms") << "zebra" << "zebra";
+        QTest::newRow("head word only") << "look after" << "look after";
+    }
+
+    void headWordsAsTheSynonymsWriteThem()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, written);
+        SynonymIndex index;
+        index.load(m_path, synonymDatabasePassword());
+        QCOMPARE(index.writtenForm(word), written);
+    }
+
     void indexKnowsTheBypassList()
     {
         SynonymIndex index;
@@ -207,6 +236,7 @@ private slots:
             // not ASCII: the full rule
             "caf\u00E9", "CAF\u00C9", " \u00D1and\u00FA ", "stra\u00DFe", "STRASSE", "\u00A0word\u00A0",
             "\u0130stanbul", "\u00B5", "Mi\u00DFvergn\u00FCgen's", "\u039F\u03A3", "word\u2019s",
+            "cancio\u0301n", "A\u030A", "don\u2019t",
         };
         for (const QString& w : words)
             QTest::newRow(qPrintable(QStringLiteral("[%1]").arg(w))) << w;

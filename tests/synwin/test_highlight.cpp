@@ -41,6 +41,7 @@ private Q_SLOTS:
     void marks();
     void marksMatchTheStepByStepDescription();
     void emptyTrailGivesNoMarks();
+    void spanReplacedTwiceIsMarked();
     void itemSpans_data();
     void itemSpans();
     void insertMarkColourAlternates();
@@ -124,6 +125,19 @@ void TestHighlight::emptyTrailGivesNoMarks()
 {
     QVERIFY(highlightMarks(QStringLiteral("text"), ReplacementTrail()).isEmpty());
     QCOMPARE(highlightMarkText(QStringLiteral("big")), QStringLiteral("big->"));
+}
+
+// A phrase replaced by home and then by abode: the mark is found and names
+// the text of before the run.
+void TestHighlight::spanReplacedTwiceIsMarked()
+{
+    ReplacementTrail trail(QStringList{"my", "house", "is"});
+    trail.recordReplacement(1, 3, QStringLiteral("home"));
+    trail.recordReplacement(1, 3, QStringLiteral("abode"));
+    const QString text = QStringLiteral("my abode is");
+    const QList<HighlightMark> marks = highlightMarks(text, trail);
+    QCOMPARE(marks, (QList<HighlightMark>{{3, QStringLiteral("house->")}}));
+    QCOMPARE(applyHighlightMarks(text, marks), QStringLiteral("my house->abode is"));
 }
 
 void TestHighlight::itemSpans_data()

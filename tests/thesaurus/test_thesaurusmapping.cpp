@@ -102,6 +102,9 @@ private Q_SLOTS:
         QTest::newRow("blanks simplified") << " ice   cream " << "ice cream";
         QTest::newRow("dot cannot be looked up") << ".22 caliber" << "";
         QTest::newRow("comma cannot be looked up") << "well, well" << "";
+        QTest::newRow("inverted question mark cannot be looked up") << QStringLiteral(u"\u00BFqu\u00E9") << "";
+        QTest::newRow("inverted exclamation mark cannot be looked up") << QStringLiteral(u"\u00A1ya") << "";
+        QTest::newRow("z with dot above is a letter") << QStringLiteral(u"\u017Cubr") << QStringLiteral(u"\u017Cubr");
         QTest::newRow("no letter") << "1000" << "";
     }
 

@@ -29,7 +29,7 @@ bool hasLetter(const QString& text)
 // Characters the engine turns into blanks before a lookup.
 bool hasLookupSeparator(const QString& text)
 {
-    static const QString separators = QStringLiteral(".;,|:\"/\\*?\u017C!$[]{=%+<>&)(\u00AB\u00BB_\t");
+    static const QString separators = QStringLiteral(".;,|:\"/\\*?\u00BF!\u00A1$[]{=%+<>&)(\u00AB\u00BB_\t");
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return separators.contains(c); });
 }
 
