@@ -368,7 +368,7 @@ private Q_SLOTS:
                                            << QStringLiteral("a");
         QTest::newRow("deep nesting") << QByteArray("{\\rtf1 a") + QByteArray(100000, '{') + QByteArray("x")
                                              + QByteArray(100000, '}') + QByteArray("b}")
-                                      << QStringLiteral("ab");
+                                      << QStringLiteral("axb");
         QTest::newRow("unclosed font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}") << QString();
         QTest::newRow("font table without semicolons") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial}{\\f1 Times}}\\f1 a}")
                                                        << QStringLiteral("a");
@@ -386,6 +386,39 @@ private Q_SLOTS:
         QCOMPARE(d.plainText(), text);
         // Whatever was read writes and reads back the same.
         QCOMPARE(RtfReader::read(RtfWriter::write(d)).plainText(), text);
+    }
+
+    // However deep the groups, their text is read; beyond the deepest kept
+    // state the groups share it, and what they set ends with the last of them.
+    void deepNestingKeepsTextAndFormats_data()
+    {
+        QTest::addColumn<int>("depth"); // groups inside the document group
+        QTest::addRow("297") << 297;
+        QTest::addRow("298") << 298;
+        QTest::addRow("299") << 299;
+        QTest::addRow("300") << 300;
+        QTest::addRow("5000") << 5000;
+    }
+
+    void deepNestingKeepsTextAndFormats()
+    {
+        QFETCH(int, depth);
+        const QByteArray rtf = "{\\rtf1 a" + QByteArray(depth, '{') + "\\b x{\\i y}{\\*\\foo hidden}z" + QByteArray(depth, '}')
+            + " b{{\\i c}}}";
+        const RichDocument d = RtfReader::read(rtf);
+        QCOMPARE(d.plainText(), QStringLiteral("axyz b c"));
+        QCOMPARE(boldMap(d), QStringLiteral(".bbb...."));
+        QStringList italic;
+        for (const RichRun& r : d.paragraphs.at(0).runs()) {
+            if (r.format.italic)
+                italic << r.text;
+        }
+        QCOMPARE(italic.size(), 2);
+        QCOMPARE(italic.last(), QStringLiteral("c"));
+        if (depth < 299)
+            QCOMPARE(italic.first(), QStringLiteral("y"));
+        else // beyond the limit an inner group's italics last until the overflow ends
+            QVERIFY(italic.first().startsWith(u'y'));
     }
 
     void fontTableResolvesCodePagesAndDefaults()
