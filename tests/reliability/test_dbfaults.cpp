@@ -101,12 +101,13 @@ const std::map<QString, FailingOperation>& failingOperations()
         // The journal takes a page or two, then neither it nor the file can be written.
         {"delete all synonyms, disk full part-way", {Fault::DiskFull, [](Database& db) { deleteAllSynonyms(db); },
                                                      [](qint64) { return qint64(8192); }, DbErr::DiskFull}},
+        // No journal can be made beside the file.
         {"add word, read-only folder", {Fault::ReadOnlyFolder, [](Database& db) {
              addSynonymWord(db, entry("newword", "fresh"));
-         }}},
+         }, {}, DbErr::CannotOpen}},
         {"bypass add, read-only folder", {Fault::ReadOnlyFolder, [](Database& db) {
              addBypassWord(db, QStringLiteral("newbypass"));
-         }}},
+         }, {}, DbErr::CannotOpen}},
     };
     return operations;
 }
@@ -239,7 +240,6 @@ private Q_SLOTS:
                 failure = e;
             }
             QVERIFY(failure);
-            qInfo() << "reported as" << failure->number() << failure->message();
             if (op.error != 0)
                 QCOMPARE(failure->number(), op.error);
             // A database that is whole is never called damaged.

@@ -404,7 +404,7 @@ private Q_SLOTS:
     {
         QFETCH(int, depth);
         const QByteArray rtf = "{\\rtf1 a" + QByteArray(depth, '{') + "\\b x{\\i y}{\\*\\foo hidden}z" + QByteArray(depth, '}')
-            + " b{{\\i c}}}";
+            + " b {{\\i c}}}";
         const RichDocument d = RtfReader::read(rtf);
         QCOMPARE(d.plainText(), QStringLiteral("axyz b c"));
         QCOMPARE(boldMap(d), QStringLiteral(".bbb...."));
