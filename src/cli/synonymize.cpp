@@ -72,42 +72,17 @@ bool writeStandardOutput(const QByteArray& bytes)
     return out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush();
 }
 
-// The text after the run with its synonyms in bold, one paragraph a line.
-RichDocument boldSynonyms(const AutoRunResult& result)
+// The source with the run's edits, its synonyms in bold: an RTF source keeps
+// every format it had, plain text becomes one paragraph a line.
+std::optional<RichDocument> richResult(const DocumentText& source, const AutoRunResult& result)
 {
-    QList<std::pair<qsizetype, qsizetype>> bold; // in the text after the run
-    qsizetype shift = 0;
-    for (const DocumentEdit& e : result.edits) {
-        if (e.bold.value_or(false))
-            bold.append({e.offset + shift, e.offset + shift + e.text.size()});
-        shift += e.text.size() - e.length;
-    }
-    RichDocument doc;
-    const QString& text = result.text;
-    qsizetype lineStart = 0;
-    auto range = bold.cbegin();
-    while (lineStart <= text.size()) {
-        qsizetype lineEnd = text.indexOf(QStringLiteral("\r\n"), lineStart);
-        if (lineEnd < 0)
-            lineEnd = text.size();
-        RichParagraph paragraph;
-        for (qsizetype at = lineStart; at < lineEnd;) {
-            while (range != bold.cend() && range->second <= at)
-                ++range;
-            const bool inBold = range != bold.cend() && range->first <= at;
-            const qsizetype end = std::min(lineEnd, inBold ? range->second : (range != bold.cend() ? range->first : lineEnd));
-            CharFormat format;
-            format.bold = inBold;
-            paragraph.append(text.sliced(at, end - at), format);
-            at = end;
-        }
-        doc.paragraphs.append(paragraph);
-        lineStart = lineEnd + 2;
-    }
+    RichDocument doc = source.rich ? *source.rich : RichDocument::fromPlainText(source.text);
+    if (!applyEdits(doc, result.edits))
+        return std::nullopt;
     return doc;
 }
 
-bool writeResult(const QString& path, const AutoRunResult& result, QString& error)
+bool writeResult(const QString& path, const DocumentText& source, const AutoRunResult& result, QString& error)
 {
     if (path.isEmpty() || path == u"-") {
         if (!writeStandardOutput(plainTextBytes(result.text))) {
@@ -116,8 +91,17 @@ bool writeResult(const QString& path, const AutoRunResult& result, QString& erro
         }
         return true;
     }
-    const bool rtf = path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
-    const QByteArray bytes = rtf ? RtfWriter::write(boldSynonyms(result)) : plainTextBytes(result.text);
+    QByteArray bytes;
+    if (path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive)) {
+        const std::optional<RichDocument> doc = richResult(source, result);
+        if (!doc) {
+            error = QStringLiteral("cannot write %1: the replacements do not fit the document").arg(path);
+            return false;
+        }
+        bytes = RtfWriter::write(*doc);
+    } else {
+        bytes = plainTextBytes(result.text);
+    }
     QString reason;
     if (!writeDocumentFile(path, bytes, &reason)) {
         error = QStringLiteral("cannot write %1: %2").arg(path, reason);
@@ -143,6 +127,33 @@ void appendJsonString(QByteArray& out, const QString& text)
     out += escaped.toUtf8();
 }
 
+// Offsets into the text in code points (a surrogate pair counts one), asked
+// for in increasing order as a rule.
+class CodePointOffsets {
+public:
+    explicit CodePointOffsets(const QString& text)
+        : m_text(text)
+    {
+    }
+    qsizetype operator()(qsizetype offset)
+    {
+        if (offset < m_at)
+            m_at = m_count = 0;
+        while (m_at < offset && m_at < m_text.size()) {
+            const bool pair = m_text.at(m_at).isHighSurrogate() && m_at + 1 < m_text.size()
+                && m_text.at(m_at + 1).isLowSurrogate();
+            m_at += pair ? 2 : 1;
+            ++m_count;
+        }
+        return m_count;
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_at = 0;
+    qsizetype m_count = 0;
+};
+
 // Written as it goes: a long run has hundreds of thousands of replacements.
 bool writeJsonReport(const QString& path, const AutoRunResult& result, QString& error)
 {
@@ -154,13 +165,14 @@ bool writeJsonReport(const QString& path, const AutoRunResult& result, QString& 
         + ",\n    \"seconds\": " + QByteArray::number(double(result.elapsedMs) / 1000.0, 'f', 3)
         + ",\n    \"seed\": \"" + QByteArray::number(result.seed) + "\""
         + ",\n    \"replacements\": [";
+    CodePointOffsets codePoints(result.text); // the text as written: CR LF line breaks
     for (qsizetype i = 0; i < result.replacements.size(); ++i) {
         const ReplacedWord& r = result.replacements[i];
         json += i == 0 ? "\n        {\"word\": " : ",\n        {\"word\": ";
         appendJsonString(json, r.word);
         json += ", \"synonym\": ";
         appendJsonString(json, r.synonym);
-        json += ", \"offset\": " + QByteArray::number(r.offset) + "}";
+        json += ", \"offset\": " + QByteArray::number(codePoints(r.offset)) + "}";
     }
     json += result.replacements.isEmpty() ? "]\n}\n" : "\n    ]\n}\n";
     QString reason;
@@ -203,7 +215,12 @@ std::optional<DocumentText> readDocumentText(const QString& path, QString& error
         error = QStringLiteral("cannot read %1: It does not hold text.").arg(standardInput ? QStringLiteral("standard input") : path);
         return std::nullopt;
     }
-    doc.text = crLfLineEnds(documentText(bytes));
+    if (RtfReader::looksLikeRtf(bytes)) {
+        doc.rich = RtfReader::read(bytes);
+        doc.text = normalizeLineBreaks(doc.rich->plainText());
+    } else {
+        doc.text = crLfLineEnds(documentText(bytes));
+    }
     return doc;
 }
 
@@ -261,7 +278,7 @@ void Synonymize::setUp(QCommandLineParser& parser) const
         {"db", QStringLiteral("The synonym database (default: that of the stored language)."), QStringLiteral("file")},
         {"language", QStringLiteral("Use the database of this language: english or spanish."), QStringLiteral("language")},
         {"report", QStringLiteral("Print the report (totals and the words replaced) to standard error.")},
-        {"report-json", QStringLiteral("Write the report as JSON to this file."), QStringLiteral("file")},
+        {"report-json", QStringLiteral("Write the report as JSON to this file. Each offset is where the synonym begins in the output's text, in Unicode code points from 0, a line break (CR LF) counting two."), QStringLiteral("file")},
     });
 }
 
@@ -294,7 +311,7 @@ int Synonymize::run(const QCommandLineParser& parser)
         return fail(error, Failed);
 
     const AutoRunResult result = RunAutomatic(doc->text, options, *index);
-    if (!writeResult(parser.value(QStringLiteral("output")), result, error))
+    if (!writeResult(parser.value(QStringLiteral("output")), *doc, result, error))
         return fail(error, Failed);
     if (parser.isSet(QStringLiteral("report")) || result.replacedWords == 0)
         writeReport(err(), result);

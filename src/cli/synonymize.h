@@ -1,5 +1,6 @@
 #pragma once
 #include "cli/command.h"
+#include "editor/rtfdocument.h"
 #include "engine/autorun.h"
 
 #include <QString>
@@ -29,6 +30,7 @@ protected:
 struct DocumentText {
     QString text; // plain text, CR LF line breaks
     bool web = false; // named like a web document (.htm .html .php .asp .xml)
+    std::optional<RichDocument> rich; // an RTF source, whose plain text is text
 };
 // A file (plain text in UTF-8 or Windows-1252, RTF or web source), or
 // standard input when path is empty or "-". Bytes that are no text (NUL

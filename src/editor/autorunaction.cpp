@@ -110,9 +110,14 @@ bool prepareRun(FrmMain& editor)
     return true;
 }
 
-void finishRun(FrmMain& editor)
+// A run that replaced nothing (or failed) leaves no changes to highlight.
+void finishRun(FrmMain& editor, int replaced)
 {
-    ChangeHighlighter::of(editor).enableToggle();
+    ChangeHighlighter& highlighter = ChangeHighlighter::of(editor);
+    if (replaced > 0)
+        highlighter.enableToggle();
+    else
+        highlighter.disableToggle();
     DelWordsInserts();
 }
 
@@ -196,8 +201,7 @@ void StartAutomatic(FrmMain& editor)
     frmPattern options(&editor);
     if (options.exec() != QDialog::Accepted)
         return;
-    RunAutomaticInEditor(editor, options.options(), options.showReport());
-    finishRun(editor);
+    finishRun(editor, RunAutomaticInEditor(editor, options.options(), options.showReport()));
 }
 
 void StartAutomaticWithGrade(FrmMain& editor, int grade)
@@ -206,8 +210,7 @@ void StartAutomaticWithGrade(FrmMain& editor, int grade)
         return;
     AutoRunOptions options;
     options.grade = grade;
-    RunAutomaticInEditor(editor, options, true);
-    finishRun(editor);
+    finishRun(editor, RunAutomaticInEditor(editor, options, true));
 }
 
 void registerSynonymizingTools()

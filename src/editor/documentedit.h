@@ -3,6 +3,8 @@
 // applies it to its rich-text box in one step. Offsets count a line break as
 // the two characters CR LF, as the box's offsets do.
 
+#include "editor/rtfdocument.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -24,6 +26,14 @@ bool sortEdits(QList<DocumentEdit>& edits, int textLength);
 
 // The plain text after the edits; the text as it was when the edits are not valid.
 QString applyEdits(const QString& text, QList<DocumentEdit> edits);
+
+// Applies the edits to a rich document as the rich-text box does: replaced
+// text passes its format on to the new text, an insertion takes the format
+// of the character before it (of the next one at a paragraph start), a line
+// break in new text splits its paragraph, both halves keeping the alignment.
+// Everything outside the edits keeps its format. False (and the document
+// untouched) when the edits are not valid for the document's plain text.
+bool applyEdits(RichDocument& doc, QList<DocumentEdit> edits);
 
 // Every line break (CR LF, CR, LF, vertical tab, line and paragraph separators)
 // as CR LF: the form in which the rich-text box gives its text back.

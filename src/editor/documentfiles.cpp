@@ -99,6 +99,21 @@ DocumentFormat formatForFilterIndex(int filterIndex)
     }
 }
 
+DocumentFormat formatForSave(const QString& path, int filterIndex)
+{
+    // By hand: ".txt" alone is a text file's name too.
+    const qsizetype name = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString suffix = dot >= name ? path.mid(dot + 1).toLower() : QString();
+    if (suffix == u"rtf")
+        return DocumentFormat::RichText;
+    static const QStringList plain = {QStringLiteral("txt"), QStringLiteral("htm"), QStringLiteral("html"),
+                                      QStringLiteral("php"), QStringLiteral("asp"), QStringLiteral("xml")};
+    if (plain.contains(suffix))
+        return DocumentFormat::PlainText;
+    return formatForFilterIndex(filterIndex);
+}
+
 int rememberedFilterIndex()
 {
     return g_filterIndex;

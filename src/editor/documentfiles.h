@@ -40,6 +40,10 @@ enum class DocumentFormat { None, PlainText, RichText };
 // 1 Text, 3 Html, 4 PHP, 5 ASP, 6 XML: plain text; 2 Formato RTF, 7 All Files:
 // Rich Text Format; any other index writes nothing.
 DocumentFormat formatForFilterIndex(int filterIndex);
+// The format a file is written in: that of its name's extension when the
+// file dialog lists it (.txt, .htm, .html, .php, .asp, .xml: plain text;
+// .rtf: Rich Text Format), otherwise that of the filter index.
+DocumentFormat formatForSave(const QString& path, int filterIndex);
 
 // The filter index last chosen in the one file dialog of Open, Save and Save As.
 int rememberedFilterIndex();

@@ -779,7 +779,7 @@ bool FrmMain::chooseSaveFile(const QString& title, QString& path)
 
 bool FrmMain::writeBox(RichTextBox* box, const QString& path, int filterIndex, const QString& title)
 {
-    const DocumentFormat format = formatForFilterIndex(filterIndex);
+    const DocumentFormat format = formatForSave(path, filterIndex);
     if (format == DocumentFormat::None) {
         ShowPlainMessage(QStringLiteral("The document was not saved: no file type was chosen."), Mb::Exclamation, title);
         return false;

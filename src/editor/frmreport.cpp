@@ -142,9 +142,8 @@ void FrmReport::followScroll(QListWidget* to, int value)
 void FrmReport::removeBold()
 {
     if (RichTextBox* box = m_document) {
-        box->selectAll();
-        if (box->selBold() != TriState::Off)
-            box->setSelBold(false);
+        // Nothing stays selected, so the next key typed cannot replace the whole text.
+        box->clearAllBold();
         if (auto* number = box->window()->findChild<QLabel*>(QStringLiteral("LblNum")))
             number->clear();
     }

@@ -1,5 +1,7 @@
 #include "editor/highlight.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <optional>
 
@@ -61,7 +63,19 @@ QString restoreQuestion()
 
 QString highlightMarkText(const QString& replaced)
 {
-    return replaced + QStringLiteral("->");
+    QString mark = replaced + QStringLiteral("->");
+    mark.replace(u' ', QChar::Nbsp);
+    QString joined;
+    joined.reserve(mark.size() + 4);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, mark);
+    qsizetype from = 0;
+    for (qsizetype at = lines.toNextBoundary(); at > 0 && at < mark.size(); at = lines.toNextBoundary()) {
+        joined += QStringView(mark).sliced(from, at - from);
+        joined += QChar(0x2060);
+        from = at;
+    }
+    joined += QStringView(mark).sliced(from);
+    return joined;
 }
 
 // While every mark so far lies before the point the next search starts from,

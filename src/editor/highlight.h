@@ -28,7 +28,9 @@ QString restoreNoChangesMessage(); // "There are not changes performed on this d
 // you want to proceed?", escapes not yet decoded (ShowMessage decodes them).
 QString restoreQuestion();
 
-// The mark written in front of a replacement: the replaced text and "->".
+// The mark written in front of a replacement: the replaced text and "->",
+// joined so that it never breaks across lines (blanks as no-break spaces, a
+// word joiner U+2060 wherever a line could break, as after the "-").
 QString highlightMarkText(const QString& replaced);
 
 // One mark: insert text at offset, offsets counting CR LF as two characters

@@ -103,6 +103,11 @@ void ChangeHighlighter::enableToggle()
     m_toggle->setEnabled(true);
 }
 
+void ChangeHighlighter::disableToggle()
+{
+    m_toggle->setEnabled(false);
+}
+
 void ChangeHighlighter::releaseToggle()
 {
     m_toggle->setChecked(false);
@@ -220,7 +225,10 @@ void ChangeHighlighter::afterMouseClick()
         return;
     }
     box()->setLocked(false);
-    m_editor.removeBold();
+    // Only the bold goes: the text is exactly that of before the marks, its
+    // blanks included (Remove Bold's source edit and blank collapsing would
+    // change "spot." into "spot ." and join blanks the writer put there).
+    box()->clearAllBold();
 }
 
 void ChangeHighlighter::restoreOriginal()

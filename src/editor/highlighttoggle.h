@@ -32,6 +32,8 @@ public:
 
     // After a run, a step-by-step replacement or an insertion.
     void enableToggle();
+    // After a run that changed nothing: there is nothing to highlight.
+    void disableToggle();
     // At the start of a run: not pressed, "Highlight changes".
     void releaseToggle();
     // Another document is in the box: the last run's trail, insertions and

@@ -10,8 +10,8 @@ namespace wv {
 
 namespace {
 
-// Deeper nesting than any word processor writes; beyond it groups are skipped
-// so that a hostile file cannot exhaust memory.
+// Deeper nesting than any word processor writes; groups beyond it share the
+// deepest state, so that a hostile file cannot exhaust memory yet no text is lost.
 constexpr int kMaxDepth = 300;
 constexpr int kMaxColors = 4096;
 constexpr int kMaxFonts = 8192;
@@ -135,7 +135,9 @@ private:
     const QByteArray& m_data;
     qsizetype m_pos = 0;
     QList<GroupState> m_stack;
-    int m_overflow = 0; // groups opened beyond kMaxDepth, skipped whole
+    int m_overflow = 0; // groups opened beyond kMaxDepth, read in the deepest state
+    GroupState m_overflowBase; // the deepest state as it was when the first of them opened
+    int m_overflowDestination = 0; // the overflow group that changed the destination, or 0
     bool m_inRtfRoot = false;
     bool m_rootClosed = false;
     int m_pendingSkip = 0; // fallback characters still to drop after \u
@@ -179,6 +181,8 @@ RichDocument Parser::run()
             closeGroup();
         } else if (c == '\\') {
             readControl();
+            if (m_overflow > 0 && m_overflowDestination == 0 && state().destination != m_overflowBase.destination)
+                m_overflowDestination = m_overflow;
         } else if (c == '\r' || c == '\n') {
             ++m_pos;
         } else {
@@ -196,6 +200,8 @@ RichDocument Parser::run()
 void Parser::openGroup()
 {
     if (m_overflow > 0 || m_stack.size() >= kMaxDepth) {
+        if (m_overflow == 0)
+            m_overflowBase = state();
         ++m_overflow;
         return;
     }
@@ -207,7 +213,14 @@ void Parser::openGroup()
 void Parser::closeGroup()
 {
     if (m_overflow > 0) {
-        --m_overflow;
+        // A destination such as {\*\foo ...} ends with its group; formats
+        // set beyond the limit last until the overflow groups have all closed.
+        if (m_overflow == m_overflowDestination) {
+            state().destination = m_overflowBase.destination;
+            m_overflowDestination = 0;
+        }
+        if (--m_overflow == 0)
+            state() = m_overflowBase;
         return;
     }
     if (m_stack.size() <= 1)
@@ -266,8 +279,7 @@ void Parser::readControl()
             addChars(QStringLiteral("-"));
             break;
         case '*': // an ignorable destination: skipped whether known or not
-            if (m_overflow == 0)
-                state().destination = Destination::Skip;
+            state().destination = Destination::Skip;
             break;
         case '\r':
         case '\n':
@@ -341,8 +353,6 @@ void Parser::skipBinary(int length)
 
 void Parser::controlWord(const QByteArray& word, bool hasParam, int param)
 {
-    if (m_overflow > 0)
-        return;
     GroupState& s = state();
     if (s.destination == Destination::Skip)
         return;
@@ -532,8 +542,6 @@ void Parser::addByte(char byte)
 void Parser::addBytes(const char* bytes, qsizetype count)
 {
     GroupState& s = state();
-    if (m_overflow > 0)
-        return;
     switch (s.destination) {
     case Destination::Skip:
         return;
@@ -566,7 +574,7 @@ void Parser::addBytes(const char* bytes, qsizetype count)
 
 void Parser::addChars(const QString& chars)
 {
-    if (m_overflow > 0 || state().destination != Destination::Text)
+    if (state().destination != Destination::Text)
         return;
     syncPending();
     flushBytes();

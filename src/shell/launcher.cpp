@@ -193,8 +193,10 @@ QWidget* FrmStartUp::openTool(int toolIndex)
         window->activateWindow();
     }
     // The tool may have closed itself while loading; the launcher then stays.
-    if (m_tool && m_tool->isVisible())
+    if (m_tool && m_tool->isVisible()) {
+        m_placeWhileHidden = pos();
         hide();
+    }
     setHovered(-1);
     Q_EMIT toolOpened(window);
     return m_tool;
@@ -202,6 +204,10 @@ QWidget* FrmStartUp::openTool(int toolIndex)
 
 void FrmStartUp::comeBack()
 {
+    // Placed where it stood: a window shown again without a position of its
+    // own is placed anew by the window manager.
+    if (m_placeWhileHidden && !isVisible())
+        move(*m_placeWhileHidden);
     show();
     raise();
     activateWindow();

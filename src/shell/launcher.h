@@ -9,11 +9,13 @@
 //   ImgBtn(0) "Help" -> ImgBtn_0, ImgBtn(1) "About..." -> ImgBtn_1
 //   LblBtn(5) the web page -> LblBtn_5; the welcome label -> lblWelcome; CmdEnd
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -84,6 +86,7 @@ private:
     int m_hovered = -1;
     bool m_endsProgram = false;
     QPointer<QWidget> m_tool;
+    std::optional<QPoint> m_placeWhileHidden; // where it stood when a tool hid it
 };
 
 // The launcher, loading a new one when none exists; null when it closed

@@ -105,10 +105,7 @@ int Main(QApplication& app, const QString& executableName)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("wordvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Wordvane"));
-    QApplication::setApplicationVersion(QString::fromLatin1(wv::VersionText));
-    QGuiApplication::setDesktopFileName(QStringLiteral("wordvane"));
+    wv::setUpApplicationIdentity(QString::fromLatin1(wv::VersionText));
     QApplication::setWindowIcon(wv::appIcon());
     // The launcher and a site-builder tool end the program themselves; a tool
     // closing must not end it on the way back to the launcher.

@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace wv {
 
@@ -98,6 +103,24 @@ QStringList nameFiltersFor(const QString& filter)
     return result;
 }
 
+void setUpApplicationIdentity(const QString& version)
+{
+    QApplication::setApplicationName(QStringLiteral("wordvane"));
+    QApplication::setApplicationVersion(version);
+    QGuiApplication::setDesktopFileName(QStringLiteral("wordvane"));
+}
+
+int messageBoxWidthForTitle(const QString& title)
+{
+    // Title bars use a bold face of about the application's size; the room
+    // added is for the window icon and the close, maximise and minimise buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kDecoration = 160;
+    constexpr int kWidest = 900; // a longer title is cut rather than the box made huge
+    return std::min(QFontMetrics(font).horizontalAdvance(title) + kDecoration, kWidest);
+}
+
 int WidgetInteraction::message(const MessageRequest& request)
 {
     QMessageBox box(QApplication::activeWindow());
@@ -109,6 +132,11 @@ int WidgetInteraction::message(const MessageRequest& request)
     box.setIcon(mbmap::iconFor(request.buttons));
     box.setStandardButtons(mbmap::buttonsFor(request.buttons));
     box.setDefaultButton(mbmap::defaultButtonFor(request.buttons));
+    // Last: setting the texts and buttons lays the box out anew.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(messageBoxWidthForTitle(request.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (box.exec() < 0)
         return 0;
     auto* clicked = box.clickedButton();

@@ -24,6 +24,15 @@ int answerFor(QMessageBox::StandardButton button);
 // as Qt name filters: "Text (*.txt)", "All (*)".
 QStringList nameFiltersFor(const QString& filter);
 
+// The application's name, version, desktop file and icon. No display name is
+// set: Qt would append it to every window title ("Wordvane - [ Document ] —
+// Wordvane"), and the titles already say what they are.
+void setUpApplicationIdentity(const QString& version);
+
+// Wide enough that the title bar shows a message box's whole title next to
+// the window manager's buttons (Qt sizes the box by its text alone).
+int messageBoxWidthForTitle(const QString& title);
+
 class WidgetInteraction final : public Interaction {
 public:
     int message(const MessageRequest& request) override;

@@ -2,6 +2,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cerrno>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -79,8 +81,11 @@ int numberForCode(int code, const QString& message)
     case SQLITE_NOTADB:
         return DbErr::UnrecognizedFormat;
     case SQLITE_CORRUPT:
-    case SQLITE_IOERR:
         return DbErr::Corrupt;
+    case SQLITE_FULL:
+        return DbErr::DiskFull;
+    case SQLITE_IOERR:
+        return DbErr::DiskError;
     case SQLITE_READONLY:
         return DbErr::ReadOnly;
     case SQLITE_CANTOPEN:
@@ -254,11 +259,23 @@ void Database::check(int code, const QString& context) const
     if (detail.isEmpty() || detail == QLatin1String("not an error"))
         detail = QString::fromUtf8(sqlite3_errstr(code));
     const int ext = m_db ? sqlite3_extended_errcode(m_db) : code;
-    const int number = numberForCode((ext & 0xff) == (code & 0xff) ? ext : code, detail);
+    int number = numberForCode((ext & 0xff) == (code & 0xff) ? ext : code, detail);
+    // A write refused for want of room (or past the file size limit) comes
+    // back from SQLite as a plain I/O error; the system's error tells them apart.
+    const int systemError = m_db ? sqlite3_system_errno(m_db) : 0;
+    if (number == DbErr::DiskError && (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT))
+        number = DbErr::DiskFull;
     QString message = context.isEmpty() ? detail : QStringLiteral("Cannot %1: %2").arg(context, detail);
     if (number == DbErr::Locked)
         message = QStringLiteral("The database %1 is in use by another program; try again in a moment.")
                       .arg(QFileInfo(m_path).fileName());
+    else if (number == DbErr::DiskFull)
+        message = QStringLiteral("The database %1 could not be written: there is no room left on the disk, or the file "
+                                 "has reached the largest size allowed.")
+                      .arg(QFileInfo(m_path).fileName());
+    else if (number == DbErr::DiskError)
+        message = QStringLiteral("The database %1 could not be read or written because of a disk or file system error: %2.")
+                      .arg(QFileInfo(m_path).fileName(), detail);
     else if ((code & 0xff) == SQLITE_CORRUPT)
         message = QStringLiteral("The database %1 is damaged (cut short or overwritten) and cannot be read: %2.")
                       .arg(QFileInfo(m_path).fileName(), detail);

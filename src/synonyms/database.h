@@ -39,6 +39,8 @@ inline constexpr int ItemNotFound = 3265; // a field name not in the result
 inline constexpr int UnrecognizedFormat = 3343;
 inline constexpr int ReadOnly = 3027;
 inline constexpr int Corrupt = 3049; // damaged or truncated file
+inline constexpr int DiskFull = 3026; // no room on the disk, or the file may grow no more
+inline constexpr int DiskError = 3043; // the disk or file system failed a read or write
 inline constexpr int NoCurrentRecord = 3021;
 } // namespace DbErr
 

@@ -9,6 +9,7 @@
 #include "synonyms/synonymdb.h"
 
 #include <QCollator>
+#include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <algorithm>
@@ -72,6 +73,23 @@ frmBypassEdit::frmBypassEdit(QWidget* parent)
                 [this, button] { runAction(button->property(TagProperty).toString()); });
     }
     connect(ui->cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the word box adds the word typed; only an empty box lets it
+    // reach Close.
+    ui->txtWord->installEventFilter(this);
+}
+
+bool frmBypassEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->txtWord && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !ui->txtWord->text().trimmed().isEmpty()) {
+            if (ui->cmdAction_0->isEnabled())
+                addWord();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 frmBypassEdit::~frmBypassEdit() = default;
@@ -145,6 +163,10 @@ void frmBypassEdit::addWord()
     }
     reloadList(ui->lstWords->currentRow());
     ShowMessage(QStringLiteral("Word successfuly added"));
+    // Ready for the next word. The box gets the focus before it empties: the
+    // emptied box disables Add, whose focus would otherwise pass to the list,
+    // which then makes its first item current and copies it into the box.
+    ui->txtWord->setFocus();
     ui->txtWord->clear();
 }
 

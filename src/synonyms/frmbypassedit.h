@@ -46,6 +46,9 @@ public:
     enum class CheckChange { All, Invert, None };
     void changeChecks(CheckChange change);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void listClicked();
     void updateTextButtons();

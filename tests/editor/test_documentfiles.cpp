@@ -118,6 +118,35 @@ private Q_SLOTS:
         QCOMPARE(int(formatForFilterIndex(index)), format);
     }
 
+    void formatForSaveFollowsKnownExtensions_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("format");
+        const int plain = int(DocumentFormat::PlainText);
+        const int rich = int(DocumentFormat::RichText);
+        const int none = int(DocumentFormat::None);
+        QTest::newRow("txt, RTF chosen") << "/d/notes.txt" << 2 << plain;
+        QTest::newRow(".txt alone") << "/d/.txt" << 2 << plain;
+        QTest::newRow("upper case") << "/d/NOTES.TXT" << 7 << plain;
+        QTest::newRow("web") << "/d/a.htm" << 7 << plain;
+        QTest::newRow("xml") << "/d/a.xml" << 2 << plain;
+        QTest::newRow("rtf, Text chosen") << "/d/a.Rtf" << 1 << rich;
+        QTest::newRow("rtf, no type") << "/d/a.rtf" << 0 << rich;
+        QTest::newRow("unknown: the type") << "/d/a.doc" << 2 << rich;
+        QTest::newRow("unknown, Text") << "/d/a.doc" << 1 << plain;
+        QTest::newRow("dot in a folder only") << "/d/my.txt/notes" << 2 << rich;
+        QTest::newRow("unknown, no type") << "/d/notes" << 0 << none;
+    }
+
+    void formatForSaveFollowsKnownExtensions()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, index);
+        QFETCH(int, format);
+        QCOMPARE(int(formatForSave(path, index)), format);
+    }
+
     void entities()
     {
         QCOMPARE(convertEntities(QStringLiteral("a\u00f1o")), QStringLiteral("a&ntilde;o"));

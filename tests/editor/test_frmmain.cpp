@@ -373,15 +373,50 @@ private Q_SLOTS:
         QVERIFY(fileBytes(rich).contains("!"));
     }
 
-    void allFilesWritesRichTextEvenToTxt()
+    // A known extension decides the format; the remembered file type only
+    // decides for other names.
+    void savedFormatFollowsTheExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<bool>("rich");
+        QTest::newRow("txt with RTF chosen") << "notes.txt" << 2 << false;
+        QTest::newRow("bare .txt with RTF chosen") << ".txt" << 2 << false;
+        QTest::newRow("TXT with All Files chosen") << "NOTES.TXT" << 7 << false;
+        QTest::newRow("html with RTF chosen") << "page.html" << 2 << false;
+        QTest::newRow("rtf with Text chosen") << "letter.rtf" << 1 << true;
+        QTest::newRow("unknown with RTF chosen") << "notes.md" << 2 << true;
+        QTest::newRow("unknown with Text chosen") << "notes.md" << 1 << false;
+        QTest::newRow("no extension with All Files") << "notes" << 7 << true;
+    }
+
+    void savedFormatFollowsTheExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, filterIndex);
+        QFETCH(bool, rich);
+        Editor e;
+        e.box()->setRichDocument(boldDocument());
+        const QString path = e.home.file(name);
+        e.ui().setNextFile(path, filterIndex);
+        QVERIFY(e.window->saveAs());
+        QCOMPARE(fileBytes(path).startsWith("{\\rtf1"), rich);
+        if (!rich)
+            QCOMPARE(fileBytes(path), QByteArray("plain strong"));
+        // Save to the caption's path keeps to the extension too.
+        e.type(QStringLiteral("x"));
+        QVERIFY(e.window->save());
+        QCOMPARE(fileBytes(path).startsWith("{\\rtf1"), rich);
+    }
+
+    void allFilesKeepsATextFilePlain()
     {
         Editor e;
         const QString path = e.write(QStringLiteral("notes.txt"), QByteArray("some notes here"));
         QVERIFY(e.open(path, 7));
         e.type(QStringLiteral("x"));
         QVERIFY(e.window->save());
-        QVERIFY(fileBytes(path).startsWith("{\\rtf1"));
-        QCOMPARE(rtfToPlain(fileBytes(path)), QStringLiteral("xsome notes here"));
+        QCOMPARE(fileBytes(path), QByteArray("xsome notes here"));
     }
 
     void saveAsConvertsEntitiesOfWebDocuments()

@@ -215,6 +215,39 @@ private slots:
         QCOMPARE(list[1].toObject()["offset"].toInt(), int(text.indexOf("large")));
     }
 
+    // Offsets count code points of the output as written: CR LF is two, a
+    // character beyond the BMP one.
+    void jsonOffsetsCountCodePointsOfTheOutput_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("output"); // plain text ("" to skip), or ".rtf" for RTF output
+        QTest::newRow("plain text") << QByteArray("\xF0\x9F\x98\x80 big\nan \xF0\x9D\x92\x9C big") << QString();
+        QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi \\u-10179?\\u-8704? big\\par an \\u-10187?\\u-9060? big}")
+                             << QStringLiteral(".rtf");
+    }
+
+    void jsonOffsetsCountCodePointsOfTheOutput()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, output);
+        const QString json = m_home->file("o.json");
+        const QString in = writeFile(output.isEmpty() ? "in.txt" : "in.rtf", input);
+        const QString out = m_home->file(output.isEmpty() ? "out.txt" : "out.rtf");
+        QCOMPARE(cli({in, "-o", out, "--db", m_db, "--report-json", json}).code, 0);
+        const QString written = output.isEmpty() ? QString::fromUtf8(readFile(out)) : RtfReader::read(readFile(out)).plainText();
+        QCOMPARE(written, QStringLiteral("\U0001F600 large\r\nan \U0001D49C large"));
+        const QList<uint> codePoints = written.toUcs4();
+        const QJsonArray list = QJsonDocument::fromJson(readFile(json)).object()["replacements"].toArray();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].toObject()["offset"].toInt(), 2);
+        QCOMPARE(list[1].toObject()["offset"].toInt(), 14);
+        for (const QJsonValue& v : list) {
+            const int at = v.toObject()["offset"].toInt();
+            QCOMPARE(QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()) + at, 5), QStringLiteral("large"));
+        }
+        QVERIFY(cli({"--help"}).out.simplified().contains("Unicode code points from 0, a line break (CR LF) counting two"));
+    }
+
     void jsonReportEscapesText()
     {
         const QString json = m_home->file("q.json");
@@ -257,6 +290,33 @@ private slots:
                 if (run.format.bold)
                     bold << run.text;
         QCOMPARE(bold, (QStringList{"large", "home"}));
+    }
+
+    // Every format of an RTF source survives; only the synonyms change (and are bold).
+    void rtfOutputKeepsTheSourceFormats()
+    {
+        const QString in = writeFile("styled.rtf",
+                                     "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Courier New;}}"
+                                     "\\pard\\qc\\f0\\fs28 The big house\\par"
+                                     "\\pard\\f1\\fs20 is \\i old and big\\i0 .\\par}");
+        const QString out = m_home->file("styled-out.rtf");
+        QCOMPARE(cli({in, "-o", out, "--db", m_db}).code, 0);
+        const RichDocument source = RtfReader::read(readFile(in));
+        const RichDocument result = RtfReader::read(readFile(out));
+        QCOMPARE(result.plainText(), QStringLiteral("The large home\r\nis old and large."));
+        QCOMPARE(result.paragraphs.size(), source.paragraphs.size());
+        QCOMPARE(result.paragraphs[0].alignment, ParagraphAlignment::Center);
+        QCOMPARE(result.paragraphs[1].alignment, ParagraphAlignment::Left);
+        QStringList runs;
+        for (const RichParagraph& p : result.paragraphs) {
+            for (const RichRun& r : p.runs()) {
+                runs << QStringLiteral("%1|%2|%3|%4%5").arg(r.text, r.format.fontName).arg(r.format.halfPoints)
+                            .arg(r.format.bold ? "b" : "").arg(r.format.italic ? "i" : "");
+            }
+        }
+        QCOMPARE(runs, (QStringList{"The |Times New Roman|28|", "large|Times New Roman|28|b", " |Times New Roman|28|",
+                                    "home|Times New Roman|28|b", "is |Courier New|20|", "old and |Courier New|20|i",
+                                    "large|Courier New|20|bi", ".|Courier New|20|"}));
     }
 
     void defaultDatabaseOfTheStoredLanguage()

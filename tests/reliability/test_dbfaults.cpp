@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace wv;
 using namespace wvtest;
@@ -71,6 +72,8 @@ struct FailingOperation {
     std::function<void(Database&)> run;
     // DiskFull: the largest file size allowed, from the database's size.
     std::function<qint64(qint64)> diskLimit = {};
+    // The error number the failure is reported with; 0: not checked.
+    int error = 0;
 };
 
 // The operations, each failing part-way through; the name is the test row.
@@ -94,16 +97,17 @@ const std::map<QString, FailingOperation>& failingOperations()
         // The file grows past the limit: some pages are written, then the disk is full.
         {"add entries, disk full part-way", {Fault::DiskFull, [](Database& db) {
              addSynonymEntries(db, manyEntries(5000));
-         }, [](qint64 size) { return size + 16384; }}},
+         }, [](qint64 size) { return size + 16384; }, DbErr::DiskFull}},
         // The journal takes a page or two, then neither it nor the file can be written.
         {"delete all synonyms, disk full part-way", {Fault::DiskFull, [](Database& db) { deleteAllSynonyms(db); },
-                                                     [](qint64) { return qint64(8192); }}},
+                                                     [](qint64) { return qint64(8192); }, DbErr::DiskFull}},
+        // No journal can be made beside the file.
         {"add word, read-only folder", {Fault::ReadOnlyFolder, [](Database& db) {
              addSynonymWord(db, entry("newword", "fresh"));
-         }}},
+         }, {}, DbErr::CannotOpen}},
         {"bypass add, read-only folder", {Fault::ReadOnlyFolder, [](Database& db) {
              addBypassWord(db, QStringLiteral("newbypass"));
-         }}},
+         }, {}, DbErr::CannotOpen}},
     };
     return operations;
 }
@@ -229,7 +233,19 @@ private Q_SLOTS:
             if (op.fault == Fault::ReadOnlyFolder)
                 readOnly = std::make_unique<ReadOnlyFolder>(m_home->path());
             QVERIFY((!full || full->active()) && (!readOnly || readOnly->active()));
-            QVERIFY_THROWS_EXCEPTION(DbError, op.run(db));
+            std::optional<DbError> failure;
+            try {
+                op.run(db);
+            } catch (const DbError& e) {
+                failure = e;
+            }
+            QVERIFY(failure);
+            if (op.error != 0)
+                QCOMPARE(failure->number(), op.error);
+            // A database that is whole is never called damaged.
+            QVERIFY2(!failure->message().contains(QLatin1String("damaged")), qPrintable(failure->message()));
+            if (op.fault == Fault::DiskFull)
+                QVERIFY2(failure->message().contains(QLatin1String("no room left on the disk")), qPrintable(failure->message()));
         }
         QCOMPARE(dump(m_db), before);
         QCOMPARE(integrity(m_db), QStringLiteral("ok"));

@@ -311,7 +311,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 {\\b one\\par {\\i two") << QStringLiteral("one\r\ntwo");
         QTest::newRow("stray braces") << QByteArray("{\\rtf1 a}}}") << QStringLiteral("a");
-        QTest::newRow("deep") << QByteArray("{\\rtf1 x") + QByteArray(5000, '{') + QByteArray("y}") << QStringLiteral("x");
+        QTest::newRow("deep") << QByteArray("{\\rtf1 x") + QByteArray(5000, '{') + QByteArray("y}") << QStringLiteral("xy");
         QTest::newRow("garbage") << QByteArray("{\\rtf1 \\'\\u\\\\\\{\\}\\bin\\'zz") << QStringLiteral("\\{}zz");
         QTest::newRow("not rtf") << QByteArray("just text") << QStringLiteral("just text");
     }

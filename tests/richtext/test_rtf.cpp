@@ -368,7 +368,7 @@ private Q_SLOTS:
                                            << QStringLiteral("a");
         QTest::newRow("deep nesting") << QByteArray("{\\rtf1 a") + QByteArray(100000, '{') + QByteArray("x")
                                              + QByteArray(100000, '}') + QByteArray("b}")
-                                      << QStringLiteral("ab");
+                                      << QStringLiteral("axb");
         QTest::newRow("unclosed font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}") << QString();
         QTest::newRow("font table without semicolons") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial}{\\f1 Times}}\\f1 a}")
                                                        << QStringLiteral("a");
@@ -386,6 +386,39 @@ private Q_SLOTS:
         QCOMPARE(d.plainText(), text);
         // Whatever was read writes and reads back the same.
         QCOMPARE(RtfReader::read(RtfWriter::write(d)).plainText(), text);
+    }
+
+    // However deep the groups, their text is read; beyond the deepest kept
+    // state the groups share it, and what they set ends with the last of them.
+    void deepNestingKeepsTextAndFormats_data()
+    {
+        QTest::addColumn<int>("depth"); // groups inside the document group
+        QTest::addRow("297") << 297;
+        QTest::addRow("298") << 298;
+        QTest::addRow("299") << 299;
+        QTest::addRow("300") << 300;
+        QTest::addRow("5000") << 5000;
+    }
+
+    void deepNestingKeepsTextAndFormats()
+    {
+        QFETCH(int, depth);
+        const QByteArray rtf = "{\\rtf1 a" + QByteArray(depth, '{') + "\\b x{\\i y}{\\*\\foo hidden}z" + QByteArray(depth, '}')
+            + " b {{\\i c}}}";
+        const RichDocument d = RtfReader::read(rtf);
+        QCOMPARE(d.plainText(), QStringLiteral("axyz b c"));
+        QCOMPARE(boldMap(d), QStringLiteral(".bbb...."));
+        QStringList italic;
+        for (const RichRun& r : d.paragraphs.at(0).runs()) {
+            if (r.format.italic)
+                italic << r.text;
+        }
+        QCOMPARE(italic.size(), 2);
+        QCOMPARE(italic.last(), QStringLiteral("c"));
+        if (depth < 299)
+            QCOMPARE(italic.first(), QStringLiteral("y"));
+        else // beyond the limit an inner group's italics last until the overflow ends
+            QVERIFY(italic.first().startsWith(u'y'));
     }
 
     void fontTableResolvesCodePagesAndDefaults()
@@ -480,6 +513,61 @@ private Q_SLOTS:
         QFETCH(QList<DocumentEdit>, edits);
         QFETCH(QString, result);
         QCOMPARE(applyEdits(QStringLiteral("one\r\ntwo three"), edits), result);
+    }
+
+    void editListsApplyToRichDocuments_data()
+    {
+        const CharFormat times = fmt(QStringLiteral("Times New Roman"), 28);
+        CharFormat italic = times;
+        italic.italic = true;
+        CharFormat italicBold = italic;
+        italicBold.bold = true;
+        CharFormat timesBold = times;
+        timesBold.bold = true;
+        // "The big house" centred in Times 14 pt, "is old." with "old" in italics.
+        const RichDocument source = doc({para({{"The big house", times}}, ParagraphAlignment::Center),
+                                         para({{"is ", times}, {"old", italic}, {".", times}})});
+        QTest::addColumn<RichDocument>("source");
+        QTest::addColumn<QList<DocumentEdit>>("edits");
+        QTest::addColumn<RichDocument>("result");
+        QTest::newRow("nothing to do") << source << QList<DocumentEdit>{} << source;
+        QTest::newRow("replacements take the replaced text's format, bold added")
+            << source << QList<DocumentEdit>{{4, 3, "large", true}, {18, 3, "aged", true}}
+            << doc({para({{"The ", times}, {"large", timesBold}, {" house", times}}, ParagraphAlignment::Center),
+                    para({{"is ", times}, {"aged", italicBold}, {".", times}})});
+        QTest::newRow("no bold given: the format as it was")
+            << source << QList<DocumentEdit>{{8, 5, "home", {}}}
+            << doc({para({{"The big home", times}}, ParagraphAlignment::Center), para({{"is ", times}, {"old", italic}, {".", times}})});
+        QTest::newRow("insertion takes the format before it")
+            << source << QList<DocumentEdit>{{21, 0, "er", {}}}
+            << doc({para({{"The big house", times}}, ParagraphAlignment::Center), para({{"is ", times}, {"older", italic}, {".", times}})});
+        QTest::newRow("insertion at a paragraph start takes the next format")
+            << source << QList<DocumentEdit>{{15, 0, "now ", true}}
+            << doc({para({{"The big house", times}}, ParagraphAlignment::Center), para({{"now ", timesBold}, {"is ", times}, {"old", italic}, {".", times}})});
+        QTest::newRow("a line break splits the paragraph, both halves centred")
+            << source << QList<DocumentEdit>{{7, 1, "\n", {}}}
+            << doc({para({{"The big", times}}, ParagraphAlignment::Center), para({{"house", times}}, ParagraphAlignment::Center),
+                    para({{"is ", times}, {"old", italic}, {".", times}})});
+        QTest::newRow("a replacement over a paragraph end joins the two")
+            << source << QList<DocumentEdit>{{8, 10, "was", {}}}
+            << doc({para({{"The big was", times}, {"old", italic}, {".", times}}, ParagraphAlignment::Center)});
+        QTest::newRow("edits at both ends")
+            << source << QList<DocumentEdit>{{22, 0, "!", {}}, {0, 3, "A", {}}}
+            << doc({para({{"A big house", times}}, ParagraphAlignment::Center), para({{"is ", times}, {"old", italic}, {".!", times}})});
+        QTest::newRow("edits that do not fit are refused")
+            << source << QList<DocumentEdit>{{20, 5, "x", {}}} << source;
+    }
+
+    void editListsApplyToRichDocuments()
+    {
+        QFETCH(RichDocument, source);
+        QFETCH(QList<DocumentEdit>, edits);
+        QFETCH(RichDocument, result);
+        RichDocument d = source;
+        QCOMPARE(applyEdits(d, edits), result != source || edits.isEmpty());
+        QCOMPARE(d, result);
+        // The plain text follows the plain-text edit.
+        QCOMPARE(d.plainText(), applyEdits(source.plainText(), edits));
     }
 };
 

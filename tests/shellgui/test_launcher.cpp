@@ -206,6 +206,8 @@ private Q_SLOTS:
         auto* launcher = new wv::FrmStartUp(QStringLiteral("language-analyzer"));
         QVERIFY(launcher->load());
         launcher->show();
+        QVERIFY(QTest::qWaitForWindowExposed(launcher));
+        const QPoint placed = launcher->pos();
         child<QToolButton>(launcher, QStringLiteral("Cmd_5"))->click();
         QPointer<QWidget> tool = launcher->currentTool();
         QVERIFY(tool);
@@ -217,6 +219,10 @@ private Q_SLOTS:
 
         QVERIFY(tool->close());
         QVERIFY(launcher->isVisible());
+        // Back where it stood, and placed there by the program: the window
+        // manager keeps a position a window asks for.
+        QCOMPARE(launcher->pos(), placed);
+        QVERIFY(launcher->testAttribute(Qt::WA_Moved));
         QVERIFY(!wv::OpenWindowList().contains(QStringLiteral("frmLangAnalyzer")));
         QVERIFY(!wv::programClosing());
         flushDeletes();

@@ -1,5 +1,7 @@
 #include "shell/widgetinteraction.h"
 
+#include <QAbstractButton>
+#include <QTimer>
 #include <QtTest>
 
 using wv::Mb::AbortRetryIgnore;
@@ -42,6 +44,51 @@ private Q_SLOTS:
         QCOMPARE(wv::mbmap::buttonsFor(code), buttons);
         QCOMPARE(wv::mbmap::iconFor(code), icon);
         QCOMPARE(wv::mbmap::defaultButtonFor(code), defaultButton);
+    }
+
+    // Qt appends a display name, once set, to every window title.
+    void noDisplayNameForQtToAppend()
+    {
+        wv::setUpApplicationIdentity(QStringLiteral("9.9"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("wordvane"));
+        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("9.9"));
+        // Unset, the display name is the application name.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    }
+
+    // The box is wide enough for its whole title beside the title-bar buttons.
+    void messageBoxShowsItsWholeTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("product title") << "Wordvane 2.5" << "No words to replace were found.";
+        QTest::newRow("error") << "Error" << "Ok";
+        QTest::newRow("long title") << "Synonyms database maintenance of the Spanish database" << "Done.";
+    }
+
+    void messageBoxShowsItsWholeTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, prompt);
+        int width = -1;
+        QString shownTitle;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            shownTitle = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        wv::WidgetInteraction ui;
+        wv::MessageRequest request;
+        request.title = title;
+        request.prompt = prompt;
+        request.buttons = OkOnly;
+        QCOMPARE(ui.message(request), wv::Mb::Ok);
+        QCOMPARE(shownTitle, title);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + 150, qPrintable(QString::number(width)));
     }
 
     void answers()

@@ -303,8 +303,14 @@ private slots:
         p.closeWriteChannel();
         QVERIFY(p.waitForFinished(30000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(out.contains(QStringLiteral("Canción")) && out.contains(QStringLiteral("tonada")), qPrintable(out + p.readAllStandardError()));
-        QVERIFY(out.contains(QStringLiteral("1")));
+        QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line = line.trimmed();
+        lines.removeAll(QStringLiteral("ok")); // what some versions answer to the key
+        QCOMPARE(lines, (QStringList{QStringLiteral("Canción"), QStringLiteral("tonada"), QStringLiteral("1")}));
+        // And what the shell wrote is ours to read.
+        Database db(path, Password);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT word FROM bypass")).toString(), QStringLiteral("shell"));
     }
 };
 

@@ -213,6 +213,51 @@ private Q_SLOTS:
         QCOMPARE(stored(), (QStringList{"alpha", "delta", "Gamma"}));
     }
 
+    // With no item current, the emptied box must not take the first item's
+    // text: the next word typed would be stored as "afulton".
+    void afterAddTheBoxIsEmptyAndReadyForTheNextWord()
+    {
+        openWindow({"a", "the"});
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(lstWords()->currentItem(), nullptr);
+        txtWord()->setFocus();
+        QTest::keyClicks(txtWord(), QStringLiteral("smith"));
+        QTest::mouseClick(cmd(0), Qt::LeftButton);
+        QCOMPARE(home().ui().lastPrompt(), QStringLiteral("Word successfuly added"));
+        QCOMPARE(txtWord()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), txtWord());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fulton"));
+        QTest::mouseClick(cmd(0), Qt::LeftButton);
+        QCOMPARE(stored(), (QStringList{"a", "fulton", "smith", "the"}));
+        QCOMPARE(txtWord()->text(), QString());
+    }
+
+    // Enter in the word box adds the word; the window stays open for more.
+    void enterInTheWordBoxAddsTheWord()
+    {
+        openWindow({"alpha"});
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        txtWord()->setFocus();
+        QTest::keyClicks(txtWord(), QStringLiteral("beta"));
+        QTest::keyClick(txtWord(), Qt::Key_Return);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(home().ui().lastPrompt(), QStringLiteral("Word successfuly added"));
+        QCOMPARE(stored(), (QStringList{"alpha", "beta"}));
+        QCOMPARE(txtWord()->text(), QString());
+        QTest::keyClicks(txtWord(), QStringLiteral("gamma"));
+        QTest::keyClick(txtWord(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(stored(), (QStringList{"alpha", "beta", "gamma"}));
+        QVERIFY(m_window->isVisible());
+        // A word already listed: told so, and still nothing closes.
+        QTest::keyClicks(txtWord(), QStringLiteral("ALPHA"));
+        QTest::keyClick(txtWord(), Qt::Key_Return);
+        QCOMPARE(home().ui().lastPrompt(), QStringLiteral("The word 'ALPHA' already exists in the list."));
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(txtWord()->text(), QStringLiteral("ALPHA"));
+    }
+
     void aWordWithAnApostropheIsStoredAndFound()
     {
         openWindow({"alpha"});

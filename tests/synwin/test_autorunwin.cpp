@@ -34,7 +34,8 @@ const QString Synonymized = QStringLiteral("The large home has a pear and gelato
 // Highlighting on single words: a trail entry holds the raw token (with its punctuation) that starts a span.
 const QString Plain = QStringLiteral("The big house has an apple today.");
 const QString PlainSynonymized = QStringLiteral("The large home has a pear today.");
-const QString Marked = QStringLiteral("The big->large house->home has a apple->pear today.");
+// A mark's "-" and ">" are held together by a word joiner.
+const QString Marked = QStringLiteral("The big-\u2060>large house-\u2060>home has a apple-\u2060>pear today.");
 
 // The editor on a data folder with the small synonym database.
 class Editor {
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void reportRemoveBoldAndClose();
     void fewerThanThreeWords();
     void noWordsToReplace();
+    void noWordsToReplaceAfterARunDisablesTheToggle();
     void cancelledOptionsChangeNothing();
     void reportNotShownWhenUnchecked();
     void percentItemRunsAtItsGrade();
@@ -165,6 +167,7 @@ private Q_SLOTS:
     void documentChangedDuringTheRunIsLeftAlone();
     void failedRunLeavesNoMarksOfTheRunBefore();
     void highlightMarksAndLocking();
+    void marksOffGiveBackTheTextExactly();
     void highlightFromTheKeyboardDoesNotLock();
     void keysWhileMarksShownAreIgnored();
     void keyWhileUncheckedDisablesTheToggle();
@@ -266,9 +269,14 @@ void TestAutoRunWindows::reportRemoveBoldAndClose()
     auto* remove = report->findChild<QPushButton*>(QStringLiteral("CmdRemove"));
     QVERIFY(remove->isEnabled());
     QTest::mouseClick(remove, Qt::LeftButton);
+    // Nothing stays selected: the next key typed must not replace the document.
+    QCOMPARE(e.box()->selLength(), 0);
+    QCOMPARE(e.box()->selStart(), 0);
+    e.box()->setFocus();
+    QTest::keyClick(e.box(), Qt::Key_X);
+    QCOMPARE(e.box()->text(), QStringLiteral("x") + Synonymized);
     e.box()->selectAll();
     QCOMPARE(e.box()->selBold(), TriState::Off);
-    QCOMPARE(e.box()->text(), Synonymized);
     QVERIFY(!remove->isEnabled());
     auto* total = report->findChild<QLineEdit*>(QStringLiteral("TxtTwR"));
     QPointer<FrmReport> guard(report);
@@ -302,6 +310,51 @@ void TestAutoRunWindows::noWordsToReplace()
     QCOMPARE(e.ui().messages().last().buttons, Mb::Exclamation);
     QVERIFY(!e.report());
     QVERIFY(e.window->isEnabled());
+    QVERIFY(!e.toggle()->isEnabled());
+}
+
+// A run that replaces nothing leaves nothing to highlight, even after a run that did.
+void TestAutoRunWindows::noWordsToReplaceAfterARunDisablesTheToggle()
+{
+    Editor e;
+    e.load(Original);
+    e.automatic();
+    QVERIFY(e.toggle()->isEnabled());
+    e.report()->close();
+    e.load(QStringLiteral("Nothing matches here at all"));
+    e.automatic();
+    QCOMPARE(e.ui().lastPrompt(), QStringLiteral("No words to replace were found."));
+    QVERIFY(!e.toggle()->isEnabled());
+    QCOMPARE(e.toggle()->text(), QStringLiteral("Highlight changes"));
+}
+
+// Marks off by mouse: the text is exactly what it was before they went on,
+// blanks and punctuation included, and so is the saved file.
+void TestAutoRunWindows::marksOffGiveBackTheTextExactly()
+{
+    Editor e;
+    const QString text = QStringLiteral("The  big house, and an apple.\r\nIt took a big  apple ; the house  .");
+    e.load(text);
+    e.automatic();
+    const QString synonymized = e.box()->text();
+    QCOMPARE(synonymized, QStringLiteral("The  large home, and a pear.\r\nIt took a large  pear ; the home  ."));
+    e.box()->setSelStart(0);
+    e.box()->setSelLength(3);
+    e.box()->setSelItalic(true); // a format of the user's own stays
+    QTest::mouseClick(e.toggle(), Qt::LeftButton);
+    QVERIFY(e.box()->text() != synonymized);
+    QTest::mouseClick(e.toggle(), Qt::LeftButton);
+    QCOMPARE(e.box()->text(), synonymized);
+    QCOMPARE(e.boldOf(QStringLiteral("large")), TriState::Off);
+    e.box()->setSelStart(0);
+    e.box()->setSelLength(3);
+    QCOMPARE(e.box()->selItalic(), TriState::On);
+    const QString path = e.data.home.file(QStringLiteral("after.txt"));
+    e.ui().setNextFile(path, 1);
+    QVERIFY(e.window->saveAs());
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(saved.readAll()), synonymized);
 }
 
 void TestAutoRunWindows::cancelledOptionsChangeNothing()
@@ -459,7 +512,7 @@ void TestAutoRunWindows::failedRunLeavesNoMarksOfTheRunBefore()
     QVERIFY(e.ui().lastPrompt().startsWith(QStringLiteral("The document changed while")));
     QVERIFY(!lastReplacementTrail());
     QTest::mouseClick(e.toggle(), Qt::LeftButton);
-    QVERIFY(!e.box()->text().contains(QStringLiteral("->")));
+    QVERIFY(!e.box()->text().contains(QStringLiteral("-\u2060>")));
 }
 
 void TestAutoRunWindows::highlightMarksAndLocking()
@@ -472,10 +525,10 @@ void TestAutoRunWindows::highlightMarksAndLocking()
     QVERIFY(e.toggle()->isChecked());
     QCOMPARE(e.box()->text(), Marked);
     QVERIFY(e.box()->locked());
-    for (const char* mark : {"big->", "house->", "apple->"}) {
-        QCOMPARE(e.boldOf(QString::fromLatin1(mark)), TriState::On);
-        QCOMPARE(e.strikeOf(QString::fromLatin1(mark)), TriState::On);
-        QCOMPARE(e.colourOf(QString::fromLatin1(mark)), std::optional<QColor>(QColor(255, 0, 0)));
+    for (const char* mark : {"big-\u2060>", "house-\u2060>", "apple-\u2060>"}) {
+        QCOMPARE(e.boldOf(QString::fromUtf8(mark)), TriState::On);
+        QCOMPARE(e.strikeOf(QString::fromUtf8(mark)), TriState::On);
+        QCOMPARE(e.colourOf(QString::fromUtf8(mark)), std::optional<QColor>(QColor(255, 0, 0)));
     }
     QCOMPARE(e.strikeOf(QStringLiteral("large")), TriState::Off);
     QCOMPARE(e.boldOf(QStringLiteral("large")), TriState::On);
@@ -483,8 +536,7 @@ void TestAutoRunWindows::highlightMarksAndLocking()
 
     QTest::mouseClick(e.toggle(), Qt::LeftButton);
     QCOMPARE(e.toggle()->text(), QStringLiteral("Highlight changes"));
-    // Remove Bold turns each "\b0 " into a blank: blanks between two synonyms may stay doubled.
-    QCOMPARE(e.box()->text().simplified(), PlainSynonymized);
+    QCOMPARE(e.box()->text(), PlainSynonymized);
     QVERIFY(!e.box()->locked());
     e.box()->selectAll();
     QCOMPARE(e.box()->selBold(), TriState::Off); // Remove Bold ran

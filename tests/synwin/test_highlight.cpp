@@ -1,6 +1,7 @@
 #include "editor/highlight.h"
 
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 using namespace wv;
@@ -25,7 +26,7 @@ QString markedByHand(QString text, const QStringList& entries)
         const qsizetype found = text.indexOf(r->replacement, std::max<qsizetype>(r->start + shift - 1, 0), Qt::CaseInsensitive);
         if (found < 0)
             continue;
-        const QString mark = r->replaced + QStringLiteral("->");
+        const QString mark = r->replaced + QStringLiteral("-\u2060>");
         text.insert(found, mark);
         shift += mark.size();
     }
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void marksMatchTheStepByStepDescription();
     void emptyTrailGivesNoMarks();
     void spanReplacedTwiceIsMarked();
+    void markTextNeverBreaks_data();
+    void markTextNeverBreaks();
     void itemSpans_data();
     void itemSpans();
     void insertMarkColourAlternates();
@@ -89,7 +92,7 @@ void TestHighlight::marks()
     QFETCH(QString, marked);
     const ReplacementTrail trail(entries);
     const QList<HighlightMark> marks = highlightMarks(text, trail);
-    QCOMPARE(applyHighlightMarks(text, marks), marked);
+    QCOMPARE(applyHighlightMarks(text, marks), QString(marked).replace(QStringLiteral("->"), QStringLiteral("-\u2060>")));
     QCOMPARE(applyHighlightMarks(text, marks), markedByHand(text, entries));
 }
 
@@ -124,7 +127,27 @@ void TestHighlight::marksMatchTheStepByStepDescription()
 void TestHighlight::emptyTrailGivesNoMarks()
 {
     QVERIFY(highlightMarks(QStringLiteral("text"), ReplacementTrail()).isEmpty());
-    QCOMPARE(highlightMarkText(QStringLiteral("big")), QStringLiteral("big->"));
+}
+
+// Shown as big->large, but no line may break inside big-> (nor in a
+// phrase's mark): blanks are no-break spaces, a word joiner holds the rest.
+void TestHighlight::markTextNeverBreaks_data()
+{
+    QTest::addColumn<QString>("replaced");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("word") << "big" << QStringLiteral("big-\u2060>");
+    QTest::newRow("phrase") << "ice cream" << QStringLiteral("ice\u00a0cream-\u2060>");
+    QTest::newRow("hyphenated") << "well-known" << QStringLiteral("well-\u2060known-\u2060>");
+    QTest::newRow("slash") << "and/or" << QStringLiteral("and/\u2060or-\u2060>");
+}
+
+void TestHighlight::markTextNeverBreaks()
+{
+    QFETCH(QString, replaced);
+    QFETCH(QString, mark);
+    QCOMPARE(highlightMarkText(replaced), mark);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, mark);
+    QCOMPARE(lines.toNextBoundary(), mark.size()); // the only place to break is after it
 }
 
 // A phrase replaced by home and then by abode: the mark is found and names
@@ -136,8 +159,8 @@ void TestHighlight::spanReplacedTwiceIsMarked()
     trail.recordReplacement(1, 3, QStringLiteral("abode"));
     const QString text = QStringLiteral("my abode is");
     const QList<HighlightMark> marks = highlightMarks(text, trail);
-    QCOMPARE(marks, (QList<HighlightMark>{{3, QStringLiteral("house->")}}));
-    QCOMPARE(applyHighlightMarks(text, marks), QStringLiteral("my house->abode is"));
+    QCOMPARE(marks, (QList<HighlightMark>{{3, highlightMarkText(QStringLiteral("house"))}}));
+    QCOMPARE(applyHighlightMarks(text, marks), QStringLiteral("my ") + highlightMarkText(QStringLiteral("house")) + QStringLiteral("abode is"));
 }
 
 void TestHighlight::itemSpans_data()

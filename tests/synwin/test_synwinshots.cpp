@@ -83,7 +83,7 @@ void TestSynwinShots::reportAndMarks()
     report->close();
     auto* toggle = editor->findChild<QPushButton*>(QStringLiteral("chkHighlight"));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    QVERIFY(editor->document()->text().contains(QStringLiteral("->")));
+    QVERIFY(editor->document()->text().contains(QStringLiteral("-\u2060>")));
     QVERIFY(save(editor, QStringLiteral("FrmMain-highlighted.png")));
     setDocumentChanged(false);
     editor->close();
