@@ -83,8 +83,9 @@ bool looksLikeNullMarker(const QString& value)
 }
 
 // What the sections of an index are; a snapshot of another layout is built again.
-constexpr quint32 IndexLayoutVersion = 2;
+constexpr quint32 IndexLayoutVersion = 3;
 constexpr qint64 HeadBytes = 4096; // the first page of the database file
+constexpr int KeyCheckRounds = 16384;
 
 constexpr char SourceSection[] = "source";
 constexpr char RecordsSection[] = "syn.records";
@@ -431,12 +432,21 @@ SynonymIndex::SourceStamp SynonymIndex::stampOf(const QString& path, const QStri
         head = file.read(HeadBytes);
     s.headChecksum = snapshotChecksum(head.constData(), head.size());
     // Bound to the password without keeping it: the database's own salt (its
-    // first 16 bytes) and the password, hashed.
+    // first 16 bytes) and the password, hashed over and over so the value is
+    // no shortcut to guessing the password.
+    const QByteArray secret = password.toUtf8();
     QCryptographicHash key(QCryptographicHash::Sha256);
     key.addData("wordvane snapshot key\n");
     key.addData(QByteArrayView(head).first(std::min<qsizetype>(16, head.size())));
-    key.addData(password.toUtf8());
-    std::memcpy(&s.keyCheck, key.result().constData(), sizeof s.keyCheck);
+    key.addData(secret);
+    QByteArray digest = key.result();
+    for (int round = 0; round < KeyCheckRounds; ++round) {
+        key.reset();
+        key.addData(digest);
+        key.addData(secret);
+        digest = key.resultView().toByteArray();
+    }
+    std::memcpy(&s.keyCheck, digest.constData(), sizeof s.keyCheck);
     return s;
 }
 
