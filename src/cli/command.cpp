@@ -1,5 +1,9 @@
 #include "cli/command.h"
 
+#include "synonyms/thesaurus/bundleddatabases.h"
+
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace wv::cli {
@@ -16,22 +20,41 @@ QTextStream& Command::err()
     return s;
 }
 
+QString Command::helpText(const QCommandLineParser& parser, const QString& usageName)
+{
+    QString text = parser.helpText();
+    const QString program = QCoreApplication::arguments().value(0);
+    const QString usage = QStringLiteral("Usage: ");
+    if (!program.isEmpty() && text.startsWith(usage + program))
+        text.replace(usage.size(), program.size(), QStringLiteral("wordvane-cli ") + usageName);
+    return text;
+}
+
+QString Command::help(const QCommandLineParser& parser) const
+{
+    return helpText(parser, name());
+}
+
 int Command::execute(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
-    parser.addHelpOption();
+    // Our own -h: addHelpOption() would offer --help-all, Qt's options.
+    parser.addOption(QCommandLineOption(QStringList{"h", "help"}, QStringLiteral("Show this help.")));
     setUp(parser);
     if (!parser.parse(arguments)) {
         err() << "wordvane-cli " << name() << ": " << parser.errorText() << Qt::endl;
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText().replace(QStringLiteral("wordvane-cli"),
-                                           QStringLiteral("wordvane-cli ") + name())
-              << Qt::flush;
+        out() << help(parser) << Qt::flush;
         return 0;
     }
+    // As the desktop program at start: a fresh data folder gets the bundled
+    // databases before any command looks for them.
+    const BundledInstallResult installed = installBundledDatabases();
+    for (const QString& failure : installed.failures)
+        err() << "wordvane-cli: " << failure << Qt::endl;
     const int code = run(parser);
     out().flush();
     err().flush();

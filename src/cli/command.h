@@ -26,7 +26,13 @@ public:
     static QTextStream& out();
     static QTextStream& err();
 
+    // Qt's help text with the usage line naming "wordvane-cli" and usageName
+    // (not the path the program was started by).
+    static QString helpText(const QCommandLineParser& parser, const QString& usageName);
+
 protected:
+    // What --help shows; a command with subcommands shows the one named.
+    virtual QString help(const QCommandLineParser& parser) const;
     // Runs after the parser accepted the arguments.
     virtual int run(const QCommandLineParser& parser) = 0;
 };

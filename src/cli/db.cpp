@@ -9,8 +9,6 @@ namespace wv::cli {
 
 namespace {
 
-const QStringList Subcommands{"info", "lookup", "create", "add", "bypass"};
-
 // --db wins, then --language, then the stored language.
 bool chooseDatabase(const QCommandLineParser& parser, QString& path)
 {
@@ -34,11 +32,11 @@ bool chooseDatabase(const QCommandLineParser& parser, QString& path)
 
 } // namespace
 
-void Db::setUp(QCommandLineParser& parser) const
+namespace {
+
+QList<QCommandLineOption> dbOptions()
 {
-    parser.addPositionalArgument(QStringLiteral("subcommand"),
-                                 QStringLiteral("info | lookup WORD | create FILE | add WORD | bypass list|add WORD|remove WORD"));
-    parser.addOptions({
+    return {
         {QStringLiteral("db"), QStringLiteral("The synonym database file (default: that of the stored language)."), QStringLiteral("file")},
         {QStringLiteral("language"), QStringLiteral("Use the database of this language: english or spanish."), QStringLiteral("language")},
         {QStringLiteral("json"), QStringLiteral("Write the result as JSON.")},
@@ -47,14 +45,75 @@ void Db::setUp(QCommandLineParser& parser) const
         {QStringLiteral("syn100"), QStringLiteral("add: up to three 100 % synonyms, separated by commas."), QStringLiteral("list")},
         {QStringLiteral("syn80"), QStringLiteral("add: up to three 80 % synonyms, separated by commas."), QStringLiteral("list")},
         {QStringLiteral("syn60"), QStringLiteral("add: up to three 60 % synonyms, separated by commas."), QStringLiteral("list")},
-    });
+    };
+}
+
+struct Subcommand {
+    QString name;
+    QString arguments; // as the usage line shows them
+    QString argumentHelp;
+    QString description;
+    QStringList options;
+};
+
+const QList<Subcommand>& subcommands()
+{
+    static const QList<Subcommand> list{
+        {"info", "", "", "Show the database's file, language, layout and counts.", {"db", "language", "json"}},
+        {"lookup", "WORD", "The word to look up (quote a word with blanks).",
+         "Look a word up: its whole entry, or the synonyms of one grade.", {"db", "language", "json", "grade", "extra-strong"}},
+        {"create", "FILE", "The new database file.", "Create an empty synonym database (encrypted with the database password).", {}},
+        {"add", "WORD", "The new head word (quote a word with blanks).", "Add a head word with its synonyms.",
+         {"db", "language", "syn100", "syn80", "syn60"}},
+        {"bypass", "list | add WORD | remove WORD", "List the words, or add or remove one.",
+         "Show or edit the bypass list, the words never replaced.", {"db", "language", "json"}},
+    };
+    return list;
+}
+
+const Subcommand* findSubcommand(const QString& name)
+{
+    for (const Subcommand& sub : subcommands())
+        if (sub.name == name)
+            return &sub;
+    return nullptr;
+}
+
+} // namespace
+
+void Db::setUp(QCommandLineParser& parser) const
+{
+    parser.addPositionalArgument(QStringLiteral("subcommand"),
+                                 QStringLiteral("info | lookup WORD | create FILE | add WORD | bypass list|add WORD|remove WORD"));
+    parser.addOptions(dbOptions());
+}
+
+// "db SUB --help": that subcommand's usage, description and options only.
+QString Db::help(const QCommandLineParser& parser) const
+{
+    const Subcommand* sub = findSubcommand(parser.positionalArguments().value(0));
+    if (!sub)
+        return Command::help(parser);
+    QCommandLineParser own;
+    own.setApplicationDescription(sub->description);
+    own.addOption(QCommandLineOption(QStringList{"h", "help"}, QStringLiteral("Show this help.")));
+    for (const QCommandLineOption& option : dbOptions()) {
+        if (sub->options.contains(option.names().constFirst()))
+            own.addOption(option);
+    }
+    if (!sub->arguments.isEmpty())
+        own.addPositionalArgument(sub->arguments, sub->argumentHelp);
+    return helpText(own, name() + u' ' + sub->name);
 }
 
 int Db::run(const QCommandLineParser& parser)
 {
     const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty() || !Subcommands.contains(positional[0])) {
-        err() << "wordvane-cli db: name a subcommand: " << Subcommands.join(QStringLiteral(", ")) << " (see db --help)" << Qt::endl;
+    if (positional.isEmpty() || !findSubcommand(positional[0])) {
+        QStringList names;
+        for (const Subcommand& sub : subcommands())
+            names << sub.name;
+        err() << "wordvane-cli db: name a subcommand: " << names.join(QStringLiteral(", ")) << " (see db --help)" << Qt::endl;
         return DbExit::Usage;
     }
     DbRequest request{parser, positional.mid(1), QString(), parser.isSet(QStringLiteral("json"))};

@@ -13,6 +13,7 @@ public:
     void setUp(QCommandLineParser& parser) const override;
 
 protected:
+    QString help(const QCommandLineParser& parser) const override;
     int run(const QCommandLineParser& parser) override;
 };
 

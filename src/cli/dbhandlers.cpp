@@ -101,9 +101,10 @@ int withSynonyms(const DbRequest& r, Body body)
     return guarded([&] { return body(*db); });
 }
 
-QString shown(const QString& stored)
+QJsonValue jsonLanguage(const QString& path)
 {
-    return stored.isEmpty() ? NullMarker() : fromStoredText(stored);
+    const QString language = languageOf(path);
+    return language.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(language);
 }
 
 QJsonValue jsonSlot(const QString& stored)
@@ -117,7 +118,7 @@ int infoOfLegacy(const DbRequest& r, Database& db)
 {
     const qint64 rows = db.scalar(QStringLiteral("SELECT count(id) FROM Synonyms")).toLongLong();
     if (r.json) {
-        printJson({{"file", r.path}, {"language", languageOf(r.path)}, {"layout", "legacy"}, {"headWords", rows}});
+        printJson({{"file", r.path}, {"language", jsonLanguage(r.path)}, {"layout", "legacy"}, {"head_words", rows}});
         return DbExit::Ok;
     }
     Command::out() << "File: " << r.path << "\nLanguage: " << languageOf(r.path)
@@ -145,10 +146,10 @@ int dbInfo(const DbRequest& r)
         const qint64 bypass = db->tableExists(QStringLiteral("bypass"))
                                   ? db->scalar(QStringLiteral("SELECT count(*) FROM bypass")).toLongLong() : 0;
         if (r.json) {
-            printJson({{"file", r.path}, {"language", languageOf(r.path)}, {"layout", "current"},
-                       {"headWords", c.headWords},
+            printJson({{"file", r.path}, {"language", jsonLanguage(r.path)}, {"layout", "current"},
+                       {"head_words", c.headWords},
                        {"synonyms", QJsonObject{{"100", c.grade100}, {"80", c.grade80}, {"60", c.grade60}}},
-                       {"bypassWords", bypass}});
+                       {"bypass_words", bypass}});
             return int(DbExit::Ok);
         }
         Command::out() << "File: " << r.path << "\nLanguage: " << languageOf(r.path) << "\nLayout: current"
@@ -167,7 +168,7 @@ void printMatch(const DbRequest& r, const QString& word, int grade, bool extra, 
 {
     const QList<int> joined = joinedIndexes(grade == 0 ? 60 : grade);
     if (r.json) {
-        QJsonObject o{{"word", word}, {"found", m.has_value()}, {"extraStrong", extra}};
+        QJsonObject o{{"word", word}, {"found", m.has_value()}, {"extra_strong", extra}};
         o.insert(QStringLiteral("grade"), grade == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(grade));
         if (m) {
             o.insert(QStringLiteral("id"), m->id);
@@ -196,7 +197,7 @@ void printMatch(const DbRequest& r, const QString& word, int grade, bool extra, 
             continue;
         QStringList values;
         for (int s = 0; s < 3; ++s)
-            values << shown(m->entry.synonyms[size_t(3 * g + s)]);
+            values << fromStoredText(m->entry.synonyms[size_t(3 * g + s)]); // an empty slot stays empty
         Command::out() << GradeNames[g] << " %: " << values.join(QStringLiteral(", ")) << '\n';
     }
     Command::out().flush();

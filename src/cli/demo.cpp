@@ -2,22 +2,32 @@
 
 #include "cli/synonymize.h"
 #include "synonyms/synonymindex.h"
+#include "synonyms/thesaurus/bundleddatabases.h"
 
 namespace wv::cli {
 
 void Demo::setUp(QCommandLineParser& parser) const
 {
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document."));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document (default: the sample document delivered with Wordvane)."),
+                                 QStringLiteral("[file]"));
 }
 
 // The automatic run with the options' defaults (grade 100, "Everything",
 // word pairs) on the database of the stored language.
 int Demo::run(const QCommandLineParser& parser)
 {
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
+    QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
         err() << "wordvane-cli demo: name one document" << Qt::endl;
         return 2;
+    }
+    if (files.isEmpty()) {
+        const QString sample = findBundledDatabase(QStringLiteral("sample.txt"), bundledDatabaseFolders());
+        if (sample.isEmpty()) {
+            err() << "wordvane-cli demo: the sample document sample.txt is not installed; name a document" << Qt::endl;
+            return 1;
+        }
+        files << sample;
     }
     QString error;
     const std::optional<DocumentText> doc = readDocumentText(files[0], error);

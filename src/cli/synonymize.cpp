@@ -12,10 +12,15 @@
 #include "synonyms/synonymschema.h"
 #include "synonyms/thesaurus/bundleddatabases.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace wv::cli {
 
@@ -154,8 +159,8 @@ private:
     qsizetype m_count = 0;
 };
 
-// Written as it goes: a long run has hundreds of thousands of replacements.
-bool writeJsonReport(const QString& path, const AutoRunResult& result, QString& error)
+// Reserved up front: a long run has hundreds of thousands of replacements.
+QByteArray jsonReport(const AutoRunResult& result)
 {
     QByteArray json;
     json.reserve(128 + result.replacements.size() * 64);
@@ -175,6 +180,11 @@ bool writeJsonReport(const QString& path, const AutoRunResult& result, QString& 
         json += ", \"offset\": " + QByteArray::number(codePoints(r.offset)) + "}";
     }
     json += result.replacements.isEmpty() ? "]\n}\n" : "\n    ]\n}\n";
+    return json;
+}
+
+bool writeJsonFile(const QString& path, const QByteArray& json, QString& error)
+{
     QString reason;
     if (!writeDocumentFile(path, json, &reason)) {
         error = QStringLiteral("cannot write %1: %2").arg(path, reason);
@@ -266,9 +276,11 @@ void writeReport(QTextStream& stream, const AutoRunResult& result)
 void Synonymize::setUp(QCommandLineParser& parser) const
 {
     parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("Plain text, RTF or web source (default: standard input)."), QStringLiteral("[file]"));
+                                 QStringLiteral("Plain text, RTF or web source (default: standard input); several with --output-dir."),
+                                 QStringLiteral("[file...]"));
     parser.addOptions({
         QCommandLineOption(QStringList{"o", "output"}, QStringLiteral("Write here (default: standard output); RTF with the synonyms in bold when it ends in .rtf."), QStringLiteral("file")),
+        QCommandLineOption(QStringList{"d", "output-dir"}, QStringLiteral("Several documents: write each into this folder under its own name."), QStringLiteral("folder")),
         {"grade", QStringLiteral("Grade of equivalence: 100, 80 or 60 (default 100)."), QStringLiteral("grade"), QStringLiteral("100")},
         {"pattern", QStringLiteral("Replace: all, 1/10, 3/7, 2/5, 1/2 or N/M (the first N of every M words found; default all)."), QStringLiteral("pattern"), QStringLiteral("all")},
         {"extra-strong", QStringLiteral("Extra strong replacement: also find words among the synonyms.")},
@@ -278,7 +290,7 @@ void Synonymize::setUp(QCommandLineParser& parser) const
         {"db", QStringLiteral("The synonym database (default: that of the stored language)."), QStringLiteral("file")},
         {"language", QStringLiteral("Use the database of this language: english or spanish."), QStringLiteral("language")},
         {"report", QStringLiteral("Print the report (totals and the words replaced) to standard error.")},
-        {"report-json", QStringLiteral("Write the report as JSON to this file. Each offset is where the synonym begins in the output's text, in Unicode code points from 0, a line break (CR LF) counting two."), QStringLiteral("file")},
+        {"report-json", QStringLiteral("Write the report as JSON to this file (with --output-dir: a list, one report per document). Each offset is where the synonym begins in the output's text, in Unicode code points from 0, a line break (CR LF) counting two."), QStringLiteral("file")},
     });
 }
 
@@ -289,8 +301,10 @@ int Synonymize::run(const QCommandLineParser& parser)
         return code;
     };
     const QStringList files = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("output-dir")))
+        return runBatch(parser);
     if (files.size() > 1)
-        return fail(QStringLiteral("name one document"), Usage);
+        return fail(QStringLiteral("name one document, or give --output-dir for several"), Usage);
     AutoRunOptions options;
     QString error;
     if (!runOptions(parser, options, error))
@@ -315,9 +329,192 @@ int Synonymize::run(const QCommandLineParser& parser)
         return fail(error, Failed);
     if (parser.isSet(QStringLiteral("report")) || result.replacedWords == 0)
         writeReport(err(), result);
-    if (parser.isSet(QStringLiteral("report-json")) && !writeJsonReport(parser.value(QStringLiteral("report-json")), result, error))
+    if (parser.isSet(QStringLiteral("report-json")) && !writeJsonFile(parser.value(QStringLiteral("report-json")), jsonReport(result), error))
         return fail(error, Failed);
     return Ok;
+}
+
+// ---------------------------------------------------------------- batch mode
+
+namespace {
+
+// Where each document's result goes: the folder, under the document's own
+// name. Two documents of one name, or a result over its own document, are refused.
+bool batchOutputs(const QStringList& files, const QString& folder, QStringList& outputs, QString& error)
+{
+    QSet<QString> names;
+    for (const QString& file : files) {
+        const QFileInfo in(file);
+        if (file == u"-" || file.isEmpty()) {
+            error = QStringLiteral("--output-dir takes files, not standard input");
+            return false;
+        }
+        const QString output = QDir(folder).absoluteFilePath(in.fileName());
+        if (names.contains(in.fileName())) {
+            error = QStringLiteral("two documents are named %1; their results would overwrite each other").arg(in.fileName());
+            return false;
+        }
+        if (in.exists() && QFileInfo(output).exists() && in.canonicalFilePath() == QFileInfo(output).canonicalFilePath()) {
+            error = QStringLiteral("the result of %1 would overwrite it: choose another --output-dir").arg(file);
+            return false;
+        }
+        names.insert(in.fileName());
+        outputs << output;
+    }
+    return true;
+}
+
+// "[########..........] 3/10 name" on one line of standard error, redrawn in
+// place; only on a terminal, so logs and pipes stay clean.
+class ProgressBar {
+public:
+    explicit ProgressBar(qint64 total)
+        : m_shown(::isatty(::fileno(stderr)) != 0)
+        , m_total(std::max<qint64>(total, 1))
+    {
+    }
+    ~ProgressBar() { clear(); }
+
+    void show(qint64 done, int file, int files, const QString& name)
+    {
+        if (!m_shown)
+            return;
+        const int filled = int(std::clamp<qint64>(done * Width / m_total, 0, Width));
+        const QByteArray line = "\r[" + QByteArray(filled, '#') + QByteArray(Width - filled, '.') + "] "
+            + QByteArray::number(file) + '/' + QByteArray::number(files) + ' ' + name.left(40).toUtf8();
+        if (line == m_line)
+            return;
+        std::fputs(line.constData(), stderr);
+        if (line.size() < m_line.size())
+            std::fputs(QByteArray(m_line.size() - line.size(), ' ').constData(), stderr);
+        std::fflush(stderr);
+        m_line = line;
+    }
+    // Before anything else goes to standard error.
+    void clear()
+    {
+        if (!m_shown || m_line.isEmpty())
+            return;
+        std::fputs(("\r" + QByteArray(m_line.size(), ' ') + "\r").constData(), stderr);
+        std::fflush(stderr);
+        m_line.clear();
+    }
+
+private:
+    static constexpr int Width = 30;
+    bool m_shown;
+    qint64 m_total;
+    QByteArray m_line;
+};
+
+// One document's entry of the JSON list: its names, then its report, or
+// the error that stopped it.
+QByteArray batchJsonEntry(const QString& file, const QString& output, const AutoRunResult* result, const QString& error)
+{
+    QByteArray head = "{\n    \"file\": ";
+    appendJsonString(head, file);
+    head += ",\n    \"output\": ";
+    if (result)
+        appendJsonString(head, output);
+    else
+        head += "null";
+    if (!result) {
+        head += ",\n    \"error\": ";
+        appendJsonString(head, error);
+        return head + "\n}";
+    }
+    QByteArray body = jsonReport(*result).sliced(2); // after "{\n"
+    while (body.endsWith('\n'))
+        body.chop(1);
+    return head + ",\n" + body;
+}
+
+QByteArray indented(const QByteArray& json)
+{
+    QByteArray out = "    " + json;
+    out.replace("\n", "\n    ");
+    return out;
+}
+
+} // namespace
+
+// Every document with one index, in the order given. A document that fails
+// is told about and skipped; the exit code then says so.
+int Synonymize::runBatch(const QCommandLineParser& parser)
+{
+    const auto fail = [](const QString& message, int code) {
+        err() << "wordvane-cli synonymize: " << message << Qt::endl;
+        return code;
+    };
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return fail(QStringLiteral("name the documents to write into --output-dir"), Usage);
+    if (parser.isSet(QStringLiteral("output")))
+        return fail(QStringLiteral("give either --output or --output-dir"), Usage);
+    AutoRunOptions options;
+    QString error;
+    if (!runOptions(parser, options, error))
+        return fail(error, Usage);
+    const QString folder = parser.value(QStringLiteral("output-dir"));
+    QStringList outputs;
+    if (!batchOutputs(files, folder, outputs, error))
+        return fail(error, Usage);
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot make the folder %1").arg(folder), Failed);
+
+    const QString dbPath = databaseFor(parser, error);
+    if (dbPath.isEmpty())
+        return fail(error, Usage);
+    const std::unique_ptr<SynonymIndex> index = loadSynonymIndex(dbPath, error);
+    if (!index)
+        return fail(error, Failed);
+
+    qint64 total = 0;
+    for (const QString& file : files)
+        total += QFileInfo(file).size();
+    ProgressBar bar(total);
+    qint64 before = 0; // bytes of the documents done
+    QList<QByteArray> reports;
+    int failures = 0;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString& file = files[i];
+        const qint64 size = QFileInfo(file).size();
+        const QString name = QFileInfo(file).fileName();
+        bar.show(before, i + 1, int(files.size()), name);
+        const auto progress = [&](qint64 done, qint64 tokens) {
+            bar.show(before + (tokens > 0 ? size * done / tokens : 0), i + 1, int(files.size()), name);
+            return true;
+        };
+        std::optional<DocumentText> doc = readDocumentText(file, error);
+        if (doc && !EnoughWordsForRun(doc->text))
+            error = QStringLiteral("%1: %2").arg(file, notEnoughWordsMessage());
+        std::optional<AutoRunResult> result;
+        if (doc && EnoughWordsForRun(doc->text)) {
+            options.html = doc->web || parser.isSet(QStringLiteral("html"));
+            result = RunAutomatic(doc->text, options, *index, progress);
+            doc.reset();
+            if (!writeResult(outputs[i], *result, error))
+                result.reset();
+        }
+        before += size;
+        bar.clear();
+        if (!result) {
+            ++failures;
+            fail(error, Failed);
+        } else if (parser.isSet(QStringLiteral("report")) || result->replacedWords == 0) {
+            err() << file << ":\n";
+            writeReport(err(), *result);
+        }
+        if (parser.isSet(QStringLiteral("report-json")))
+            reports << indented(batchJsonEntry(file, outputs[i], result ? &*result : nullptr, error));
+    }
+    bar.clear();
+    if (parser.isSet(QStringLiteral("report-json"))) {
+        const QByteArray json = "[\n" + reports.join(",\n") + "\n]\n";
+        if (!writeJsonFile(parser.value(QStringLiteral("report-json")), json, error))
+            return fail(error, Failed);
+    }
+    return failures == 0 ? Ok : Failed;
 }
 
 } // namespace wv::cli

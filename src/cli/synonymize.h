@@ -23,6 +23,10 @@ public:
 
 protected:
     int run(const QCommandLineParser& parser) override;
+
+private:
+    // --output-dir: several documents with one index.
+    int runBatch(const QCommandLineParser& parser);
 };
 
 // Pieces shared with `demo`. Each failure comes back as a message for the user.

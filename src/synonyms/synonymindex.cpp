@@ -2,11 +2,14 @@
 
 #include "shell/settings.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -62,9 +65,16 @@ const QString& nullMarkerKey()
     return key;
 }
 
+// Stored in the snapshot, so the same on every run (qHash is not).
 quint64 keyHash(const QString& folded)
 {
-    return quint64(qHash(QStringView(folded), size_t(HashSeed)));
+    return snapshotChecksum(folded.constData(), folded.size() * qsizetype(sizeof(QChar)), HashSeed);
+}
+
+// The head-word filter's bit of a hash, from the bits the directory does not use.
+size_t headBit(quint64 hash, size_t words)
+{
+    return size_t(hash) & (words * 64 - 1);
 }
 
 bool looksLikeNullMarker(const QString& value)
@@ -72,25 +82,25 @@ bool looksLikeNullMarker(const QString& value)
     return value.size() == 6 && value.front() == u'<';
 }
 
-} // namespace
+// What the sections of an index are; a snapshot of another layout is built again.
+constexpr quint32 IndexLayoutVersion = 3;
+constexpr qint64 HeadBytes = 4096; // the first page of the database file
+constexpr int KeyCheckRounds = 16384;
 
-SynonymIndex::SynonymIndex() = default;
-SynonymIndex::~SynonymIndex() = default;
+constexpr char SourceSection[] = "source";
+constexpr char RecordsSection[] = "syn.records";
+constexpr char TextSection[] = "syn.text";
+constexpr char PostingsSection[] = "syn.postings";
+constexpr char DirectorySection[] = "syn.directory";
+constexpr char BypassSection[] = "syn.bypass";
+constexpr char BypassLengthSection[] = "syn.bypasslen";
+constexpr char HeadFilterSection[] = "syn.headbits";
 
-void SynonymIndex::clear()
+std::vector<SynonymIndex::SectionBuilder>& sectionBuilders()
 {
-    m_records = {};
-    m_text = QString();
-    m_postings = {};
-    m_directory = {};
-    m_directoryBits = 0;
-    m_bypass.clear();
-    m_watch.reset();
-    m_dataVersion = 0;
-    m_stamp = {};
+    static std::vector<SynonymIndex::SectionBuilder> builders;
+    return builders;
 }
-
-namespace {
 
 // Another database, or an empty file, would only fail on a missing table.
 void requireCurrentLayout(Database& db)
@@ -105,36 +115,163 @@ void requireCurrentLayout(Database& db)
                       : QStringLiteral("The file %1 is not a synonym database.").arg(name));
 }
 
+qint64 mtimeNsOf(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 } // namespace
+
+// The index while it is read from the database, before it becomes a snapshot.
+struct SynonymIndex::Build {
+    // The sections are these structures' bytes: no padding left to chance.
+    static_assert(sizeof(Record) == 80 && std::is_trivially_copyable_v<Record>);
+    static_assert(sizeof(Posting) == 16 && std::is_trivially_copyable_v<Posting>);
+    static_assert(sizeof(SourceStamp) == 72 && std::is_trivially_copyable_v<SourceStamp>);
+
+    std::vector<Record> records; // ascending idWord
+    QString text;
+    std::vector<Posting> postings;
+    std::vector<quint32> directory;
+    std::vector<quint64> headFilter;
+    std::vector<char16_t> bypass;
+    std::vector<quint32> bypassLengths;
+
+    void loadHeadWords(Database& db);
+    void loadSlotTable(Database& db, int index);
+    void loadBypass(Database& db);
+    void addValue(int record, int fixedIndex, const QString& raw);
+    void buildDirectory();
+};
+
+SynonymIndex::SynonymIndex() = default;
+SynonymIndex::~SynonymIndex() = default;
+
+void SynonymIndex::addSnapshotSections(SectionBuilder builder)
+{
+    sectionBuilders().push_back(std::move(builder));
+}
+
+QString SynonymIndex::snapshotPathFor(const QString& databasePath)
+{
+    return databasePath + QStringLiteral(".index");
+}
+
+void SynonymIndex::clear()
+{
+    m_records = {};
+    m_text = {};
+    m_postings = {};
+    m_directory = {};
+    m_directoryBits = 0;
+    m_headFilter = {};
+    m_bypass.clear();
+    m_snapshot.close();
+    m_loaded = false;
+    m_fromSnapshot = false;
+    m_stamp = {};
+}
 
 void SynonymIndex::load(const QString& path, const QString& password)
 {
     clear();
     m_path = path;
     m_password = password;
-    auto db = std::make_unique<Database>(path, password);
+    const QFileInfo file(path);
+    if (file.isFile() && loadSnapshot(stampOf(path, password)))
+        return;
     try {
-        loadFrom(*db);
+        Database db(path, password);
+        build(db);
     } catch (...) {
         clear();
         throw;
     }
-    m_watch = std::move(db);
 }
 
-void SynonymIndex::loadFrom(Database& db)
+bool SynonymIndex::loadSnapshot(const SourceStamp& stamp)
+{
+    SnapshotFile snapshot;
+    if (!snapshot.map(snapshotPathFor(m_path)) || !adopt(std::move(snapshot), &stamp)) {
+        clear();
+        return false;
+    }
+    m_fromSnapshot = true;
+    return true;
+}
+
+// Takes the sections of snapshot; false when one is missing or does not fit,
+// or when expected is given and the snapshot was made from something else.
+bool SynonymIndex::adopt(SnapshotFile&& snapshot, const SourceStamp* expected)
+{
+    const auto source = snapshot.array<SourceStamp>(SourceSection);
+    if (source.size() != 1 || source[0].indexLayout != IndexLayoutVersion || (expected && !(source[0] == *expected)))
+        return false;
+    m_snapshot = std::move(snapshot);
+    m_stamp = source[0];
+    m_records = m_snapshot.array<Record>(RecordsSection);
+    const auto text = m_snapshot.array<char16_t>(TextSection);
+    m_text = QStringView(text.data(), qsizetype(text.size()));
+    m_postings = m_snapshot.array<Posting>(PostingsSection);
+    m_directory = m_snapshot.array<quint32>(DirectorySection);
+    m_headFilter = m_snapshot.array<quint64>(HeadFilterSection);
+    const auto bypass = m_snapshot.array<char16_t>(BypassSection);
+    const auto bypassLengths = m_snapshot.array<quint32>(BypassLengthSection);
+
+    // Every section present and of its own layout, the directory a power of
+    // two plus one, every place inside its buffer: then lookups cannot stray.
+    const size_t buckets = m_directory.empty() ? 0 : m_directory.size() - 1;
+    if (buckets == 0 || (buckets & (buckets - 1)) != 0 || m_directory.back() != m_postings.size()
+        || m_headFilter.empty() || (m_headFilter.size() & (m_headFilter.size() - 1)) != 0
+        || m_records.size() * sizeof(Record) != size_t(m_snapshot.section(RecordsSection).size())
+        || m_postings.size() * sizeof(Posting) != size_t(m_snapshot.section(PostingsSection).size())
+        || !m_snapshot.hasSection(TextSection) || !m_snapshot.hasSection(BypassSection)
+        || bypassLengths.size() * sizeof(quint32) != size_t(m_snapshot.section(BypassLengthSection).size()))
+        return false;
+    m_directoryBits = std::countr_zero(buckets);
+    for (size_t b = 0; b < buckets; ++b) {
+        if (m_directory[b] > m_directory[b + 1])
+            return false;
+    }
+    for (const Posting& p : m_postings) {
+        if (p.record < 0 || size_t(p.record) >= m_records.size() || p.position > SlotCount)
+            return false;
+    }
+    for (const Record& r : m_records) {
+        for (int i = 0; i <= SlotCount; ++i) {
+            if (qsizetype(r.offset[size_t(i)]) + r.length[size_t(i)] > m_text.size())
+                return false;
+        }
+    }
+    qsizetype at = 0;
+    for (quint32 n : bypassLengths) {
+        if (qsizetype(n) > qsizetype(bypass.size()) - at)
+            return false;
+        m_bypass.insert(QString(reinterpret_cast<const QChar*>(bypass.data() + at), qsizetype(n)));
+        at += n;
+    }
+    m_loaded = true;
+    return true;
+}
+
+void SynonymIndex::build(Database& db)
 {
     requireCurrentLayout(db);
-    m_stamp = stampOf(m_path);
+    Build b;
+    SnapshotWriter writer;
+    SourceStamp stamp;
     // A read transaction gives one consistent picture even while another
-    // connection writes, and data_version read inside it belongs to it.
+    // connection writes; while it holds its lock no commit can change the
+    // file, so the stamp taken inside it belongs to what is read.
     db.execute(QStringLiteral("BEGIN"));
     try {
-        m_dataVersion = db.dataVersion();
-        loadHeadWords(db);
+        b.loadHeadWords(db);
+        stamp = stampOf(m_path, m_password);
         for (int i = 1; i <= SlotCount; ++i)
-            loadSlotTable(db, i);
-        loadBypass(db);
+            b.loadSlotTable(db, i);
+        b.loadBypass(db);
+        for (const SectionBuilder& extra : sectionBuilders())
+            extra(db, writer);
         db.execute(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
@@ -144,46 +281,63 @@ void SynonymIndex::loadFrom(Database& db)
         }
         throw;
     }
-    buildDirectory();
+    b.buildDirectory();
+
+    writer.add(SourceSection, &stamp, sizeof stamp);
+    writer.addArray(RecordsSection, b.records);
+    writer.add(TextSection, b.text.constData(), b.text.size() * qsizetype(sizeof(QChar)));
+    writer.addArray(PostingsSection, b.postings);
+    writer.addArray(DirectorySection, b.directory);
+    writer.addArray(HeadFilterSection, b.headFilter);
+    writer.addArray(BypassSection, b.bypass);
+    writer.addArray(BypassLengthSection, b.bypassLengths);
+    QByteArray image = writer.image();
+    b = {};
+    // No snapshot (a folder the user cannot write to) only costs the next
+    // start the time of this load.
+    SnapshotWriter::write(snapshotPathFor(m_path), image);
+    SnapshotFile snapshot;
+    if (!snapshot.adopt(std::move(image)) || !adopt(std::move(snapshot), nullptr))
+        throw DbError(DbErr::General, 0, QStringLiteral("The synonym index of %1 could not be built.").arg(QFileInfo(m_path).fileName()));
 }
 
-void SynonymIndex::loadHeadWords(Database& db)
+void SynonymIndex::Build::loadHeadWords(Database& db)
 {
     const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM Words")).toLongLong();
-    m_records.reserve(size_t(n));
-    m_postings.reserve(size_t(n) * 7);
+    records.reserve(size_t(n));
+    postings.reserve(size_t(n) * 7);
     Statement st(db, QStringLiteral("SELECT idWord, Words FROM Words ORDER BY idWord"));
     while (st.step()) {
         Record r;
         r.id = st.integer(0);
-        m_records.push_back(r);
+        records.push_back(r);
         if (!st.isNull(1))
-            addValue(int(m_records.size()) - 1, 0, st.text(1));
+            addValue(int(records.size()) - 1, 0, st.text(1));
     }
 }
 
 // Rows come by ascending idWord like the records, so one pass pairs them.
-void SynonymIndex::loadSlotTable(Database& db, int index)
+void SynonymIndex::Build::loadSlotTable(Database& db, int index)
 {
     Statement st(db, QStringLiteral("SELECT idWord, %1 FROM %2 ORDER BY idWord").arg(SynonymColumns()[index], SynonymTables()[index]));
     size_t r = 0;
     while (st.step()) {
         const qint64 id = st.integer(0);
-        while (r < m_records.size() && m_records[r].id < id)
+        while (r < records.size() && records[r].id < id)
             ++r;
-        if (r == m_records.size())
+        if (r == records.size())
             break;
-        if (m_records[r].id != id)
+        if (records[r].id != id)
             continue; // no head word: the lookups' joins never see it
-        m_records[r].present |= quint16(1u << index);
+        records[r].present |= quint16(1u << index);
         if (!st.isNull(1))
             addValue(int(r), index, st.text(1));
     }
 }
 
-void SynonymIndex::addValue(int record, int fixedIndex, const QString& raw)
+void SynonymIndex::Build::addValue(int record, int fixedIndex, const QString& raw)
 {
-    Record& r = m_records[size_t(record)];
+    Record& r = records[size_t(record)];
     const bool padded = !raw.isEmpty() && (raw.front().isSpace() || raw.back().isSpace());
     const QString value = padded ? raw.trimmed() : raw;
     if (fixedIndex > 0 && looksLikeNullMarker(value) && isNullMarker(value)) {
@@ -192,67 +346,107 @@ void SynonymIndex::addValue(int record, int fixedIndex, const QString& raw)
     }
     if (value.size() > 0xffff)
         throw DbError(DbErr::General, 0, QStringLiteral("A value of entry %1 is too long.").arg(r.id));
-    r.offset[size_t(fixedIndex)] = quint32(m_text.size());
+    r.offset[size_t(fixedIndex)] = quint32(text.size());
     r.length[size_t(fixedIndex)] = quint16(value.size());
-    m_text += value;
-    m_postings.push_back({keyHash(indexKey(value)), record, quint16(fixedIndex)});
+    text += value;
+    postings.push_back({keyHash(indexKey(value)), record, quint16(fixedIndex)});
 }
 
-void SynonymIndex::buildDirectory()
+void SynonymIndex::Build::buildDirectory()
 {
-    std::sort(m_postings.begin(), m_postings.end(), [](const Posting& a, const Posting& b) {
+    std::sort(postings.begin(), postings.end(), [](const Posting& a, const Posting& b) {
         return a.hash != b.hash ? a.hash < b.hash : (a.record != b.record ? a.record < b.record : a.position < b.position);
     });
-    m_postings.shrink_to_fit();
-    m_text.squeeze();
-    m_directoryBits = 1;
-    while (m_directoryBits < 24 && (size_t(1) << m_directoryBits) < m_postings.size())
-        ++m_directoryBits;
-    const size_t buckets = size_t(1) << m_directoryBits;
-    m_directory.assign(buckets + 1, quint32(m_postings.size()));
-    for (size_t i = m_postings.size(); i-- > 0;)
-        m_directory[m_postings[i].hash >> (64 - m_directoryBits)] = quint32(i);
+    int bits = 1;
+    while (bits < 24 && (size_t(1) << bits) < postings.size())
+        ++bits;
+    const size_t buckets = size_t(1) << bits;
+    directory.assign(buckets + 1, quint32(postings.size()));
+    for (size_t i = postings.size(); i-- > 0;)
+        directory[postings[i].hash >> (64 - bits)] = quint32(i);
     // empty buckets start where the next one does
     for (size_t b = buckets; b-- > 0;)
-        m_directory[b] = std::min(m_directory[b], m_directory[b + 1]);
+        directory[b] = std::min(directory[b], directory[b + 1]);
+
+    // About 16 bits a head word: one word in twenty that is no head word
+    // still goes on to the postings.
+    size_t heads = 0;
+    for (const Posting& p : postings)
+        heads += p.position == 0;
+    size_t words = 1;
+    while (words * 64 < heads * 16)
+        words *= 2;
+    headFilter.assign(words, 0);
+    for (const Posting& p : postings) {
+        if (p.position == 0)
+            headFilter[headBit(p.hash, words) / 64] |= quint64(1) << (headBit(p.hash, words) % 64);
+    }
 }
 
-void SynonymIndex::loadBypass(Database& db)
+void SynonymIndex::Build::loadBypass(Database& db)
 {
     // Without a bypass table nothing is bypassed.
     if (!db.tableExists(QStringLiteral("bypass")))
         return;
+    QSet<QString> keys;
     Statement st(db, QStringLiteral("SELECT word FROM bypass"));
     while (st.step()) {
         if (!st.isNull(0))
-            m_bypass.insert(indexKey(st.text(0)));
+            keys.insert(indexKey(st.text(0)));
+    }
+    for (const QString& key : keys) {
+        bypass.insert(bypass.end(), key.utf16(), key.utf16() + key.size());
+        bypassLengths.push_back(quint32(key.size()));
     }
 }
 
 bool SynonymIndex::refreshIfChanged()
 {
-    if (!m_watch)
+    if (!m_loaded)
         return false;
-    const FileStamp now = stampOf(m_path);
-    const bool replaced = now.inode != m_stamp.inode || now.device != m_stamp.device;
-    if (!replaced && m_watch->dataVersion() == m_dataVersion) {
-        m_stamp = now;
+    if (stampOf(m_path, m_password) == m_stamp)
         return false;
-    }
     load(m_path, m_password);
     return true;
 }
 
-SynonymIndex::FileStamp SynonymIndex::stampOf(const QString& path)
+SynonymIndex::SourceStamp SynonymIndex::stampOf(const QString& path, const QString& password)
 {
-    FileStamp s;
+    SourceStamp s;
+    s.indexLayout = IndexLayoutVersion;
+    const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+    if (::stat(name.constData(), &st) == 0) {
         s.device = quint64(st.st_dev);
         s.inode = quint64(st.st_ino);
         s.size = qint64(st.st_size);
-        s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        s.mtimeNs = mtimeNsOf(st);
     }
+    if (::stat((name + "-wal").constData(), &st) == 0) {
+        s.walSize = qint64(st.st_size);
+        s.walMtimeNs = mtimeNsOf(st);
+    }
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(HeadBytes);
+    s.headChecksum = snapshotChecksum(head.constData(), head.size());
+    // Bound to the password without keeping it: the database's own salt (its
+    // first 16 bytes) and the password, hashed over and over so the value is
+    // no shortcut to guessing the password.
+    const QByteArray secret = password.toUtf8();
+    QCryptographicHash key(QCryptographicHash::Sha256);
+    key.addData("wordvane snapshot key\n");
+    key.addData(QByteArrayView(head).first(std::min<qsizetype>(16, head.size())));
+    key.addData(secret);
+    QByteArray digest = key.result();
+    for (int round = 0; round < KeyCheckRounds; ++round) {
+        key.reset();
+        key.addData(digest);
+        key.addData(secret);
+        digest = key.resultView().toByteArray();
+    }
+    std::memcpy(&s.keyCheck, digest.constData(), sizeof s.keyCheck);
     return s;
 }
 
@@ -282,6 +476,13 @@ std::optional<SynonymMatch> SynonymIndex::first(const QString& word, quint16 req
         return std::nullopt;
     const QString key = indexKey(word);
     const quint64 h = keyHash(key);
+    // Most spans of several words are no head word: a small bit table, which
+    // stays in the cache, says so before the postings are read.
+    if (searched == 1) {
+        const size_t bit = headBit(h, m_headFilter.size());
+        if (!(m_headFilter[bit / 64] & (quint64(1) << (bit % 64))))
+            return std::nullopt;
+    }
     const size_t bucket = h >> (64 - m_directoryBits);
     for (size_t i = m_directory[bucket]; i < m_directory[bucket + 1]; ++i) {
         const Posting& p = m_postings[i];

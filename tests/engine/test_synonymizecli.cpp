@@ -8,7 +8,9 @@
 #include "synonyms/database.h"
 #include "synonyms/synonymschema.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -363,6 +365,131 @@ private slots:
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
+    }
+
+    // Several documents in one call: each result under its own name in the
+    // folder, one JSON report per document, nothing on standard output.
+    void batchWritesOneResultPerDocument()
+    {
+        const QString a = writeFile("a.txt", "An apple a day");
+        const QString b = writeFile("b.rtf", "{\\rtf1\\ansi The big house\\par stands.}");
+        QDir(m_home->path()).mkdir(QStringLiteral("web"));
+        const QString c = writeFile("web/c.html", "<p class=\"big\">big house</p>");
+        const QString folder = m_home->file("out");
+        const QString json = m_home->file("batch.json");
+        const Run r = cli({a, b, c, "--output-dir", folder, "--db", m_db, "--seed", "7", "--report-json", json});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err)); // not a terminal: no progress bar
+        QCOMPARE(readFile(folder + "/a.txt"), QByteArray("A pear a day"));
+        const QByteArray rtf = readFile(folder + "/b.rtf");
+        QVERIFY(RtfReader::looksLikeRtf(rtf));
+        QCOMPARE(RtfReader::read(rtf).plainText(), QStringLiteral("The large home\r\nstands."));
+        QCOMPARE(readFile(folder + "/c.html"), QByteArray("<p class=\"big\">large home</p>"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+
+        // the same as one call per document
+        for (const QString& in : {a, b}) {
+            const QString single = m_home->file("single-" + QFileInfo(in).fileName());
+            QCOMPARE(cli({in, "-o", single, "--db", m_db, "--seed", "7"}).code, 0);
+            QCOMPARE(readFile(single), readFile(folder + "/" + QFileInfo(in).fileName()));
+        }
+
+        QJsonParseError parseError;
+        const QJsonArray reports = QJsonDocument::fromJson(readFile(json), &parseError).array();
+        QCOMPARE(parseError.error, QJsonParseError::NoError);
+        QCOMPARE(reports.size(), 3);
+        const QJsonObject first = reports[0].toObject();
+        QCOMPARE(first["file"].toString(), a);
+        QCOMPARE(first["output"].toString(), QDir(folder).absoluteFilePath("a.txt"));
+        QCOMPARE(first["total_words"].toInt(), 4);
+        QCOMPARE(first["replaced_words"].toInt(), 1);
+        QCOMPARE(first["replacements"].toArray()[0].toObject()["synonym"].toString(), QStringLiteral("pear"));
+        QCOMPARE(first["seed"].toString(), QStringLiteral("7"));
+        QCOMPARE(reports[1].toObject()["replaced_words"].toInt(), 2);
+        QCOMPARE(reports[2].toObject()["file"].toString(), c);
+        QCOMPARE(reports[2].toObject()["replacements"].toArray().size(), 2);
+    }
+
+    // A document that cannot be done is told about and listed with its
+    // error; the others are still written, and the exit code says so.
+    void batchGoesOnPastAFailedDocument()
+    {
+        const QString good = writeFile("good.txt", "a big house");
+        const QString shortText = writeFile("short.txt", "big house");
+        const QString missing = m_home->file("missing.txt");
+        const QString folder = m_home->file("out");
+        const QString json = m_home->file("batch.json");
+        const Run r = cli({shortText, missing, good, "--output-dir", folder, "--db", m_db, "--report-json", json});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("short.txt: You must enter at least 3 words.")));
+        QVERIFY(r.err.contains(QStringLiteral("no such file: ") + missing));
+        QCOMPARE(readFile(folder + "/good.txt"), QByteArray("a large home"));
+        QVERIFY(!QFile::exists(folder + "/short.txt"));
+        const QJsonArray reports = QJsonDocument::fromJson(readFile(json)).array();
+        QCOMPARE(reports.size(), 3);
+        QVERIFY(reports[0].toObject()["output"].isNull());
+        QVERIFY(reports[0].toObject()["error"].toString().contains(QStringLiteral("at least 3 words")));
+        QVERIFY(reports[1].toObject()["output"].isNull());
+        QCOMPARE(reports[2].toObject()["replaced_words"].toInt(), 2);
+        QVERIFY(!reports[2].toObject().contains(QStringLiteral("error")));
+    }
+
+    void batchRefusals_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no documents") << QStringList{} << QStringList{} << "name the documents";
+        QTest::newRow("two of one name") << QStringList{"one/doc.txt", "two/doc.txt"} << QStringList{} << "two documents are named doc.txt";
+        QTest::newRow("over itself") << QStringList{"doc.txt"} << QStringList{"--output-dir", "."} << "would overwrite it";
+        QTest::newRow("standard input") << QStringList{"-"} << QStringList{} << "not standard input";
+        QTest::newRow("both outputs") << QStringList{"doc.txt"} << QStringList{"-o", "x.txt"} << "either --output or --output-dir";
+    }
+
+    void batchRefusals()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, message);
+        QDir home(m_home->path());
+        home.mkpath(QStringLiteral("one"));
+        home.mkpath(QStringLiteral("two"));
+        QStringList args;
+        for (const QString& f : files)
+            args << (f == u"-" ? f : writeFile(f, "a big house"));
+        if (!extra.contains("--output-dir"))
+            args << "--output-dir" << m_home->file("out");
+        else
+            extra.last() = m_home->path();
+        const Run r = cli(args + extra + QStringList{"--db", m_db});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        if (QFile::exists(m_home->file("doc.txt")))
+            QCOMPARE(readFile(m_home->file("doc.txt")), QByteArray("a big house"));
+    }
+
+    void helpNamesTheProgram()
+    {
+        const Run r = cli({"--help"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("Usage: wordvane-cli synonymize [options] [file...]\n"), r.out.constData());
+        QVERIFY(r.out.contains("--output-dir <folder>"));
+        QVERIFY(!r.out.contains("--help-all"));
+        QVERIFY(!r.out.contains(WV_BINARY_DIR));
+        const Run demo = cli({"-h"}, {}, QStringLiteral("demo"));
+        QVERIFY2(demo.out.startsWith("Usage: wordvane-cli demo [options] [file]\n"), demo.out.constData());
+    }
+
+    // Without a document the demo shows itself on the sample delivered with
+    // the program, on a fresh data folder.
+    void demoRunsOnTheSampleDocument()
+    {
+        const Run r = cli({}, {}, QStringLiteral("demo"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains("Total words: "));
+        QVERIFY(r.out.contains("Word:\tReplaced by::"));
+        QVERIFY(QFile::exists(EnglishDatabasePath()));
     }
 
     void nothingReplacedIsTold()

@@ -64,9 +64,10 @@ private slots:
         const QJsonObject o = json(r);
         QCOMPARE(o["file"].toString(), EnglishDatabasePath());
         QCOMPARE(o["language"].toString(), QStringLiteral("English"));
-        QCOMPARE(o["headWords"].toInt(), 12);
+        QCOMPARE(o["head_words"].toInt(), 12);
         QCOMPARE(o["synonyms"].toObject()["100"].toInt(), 18);
-        QCOMPARE(o["bypassWords"].toInt(), 3);
+        QCOMPARE(o["bypass_words"].toInt(), 3);
+        QVERIFY(!o.contains(QStringLiteral("headWords")));
         const Run text = cli({"info"});
         QCOMPARE(text.code, 0);
         QVERIFY(text.out.contains(QStringLiteral("Head words: 12")));
@@ -78,13 +79,13 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("output");
         QTest::newRow("entry") << QStringList{"lookup", "BIG"} << 0
-                               << "Found: big\n100 %: large, huge, <Null>\n80 %: great, <Null>, vast\n60 %: Immense, <Null>, grand\n";
+                               << "Found: big\n100 %: large, huge, \n80 %: great, , vast\n60 %: Immense, , grand\n";
         QTest::newRow("grade 100") << QStringList{"lookup", "Canción", "--grade", "100"} << 0
-                                   << "Found: Canción\n100 %: tonada, melodía, <Null>\n";
+                                   << "Found: Canción\n100 %: tonada, melodía, \n";
         QTest::newRow("apostrophe") << QStringList{"lookup", "DON'T", "--grade", "80"} << 0
-                                    << "Found: don't\n100 %: do not, <Null>, <Null>\n80 %: avoid, <Null>, <Null>\n";
+                                    << "Found: don't\n100 %: do not, , \n80 %: avoid, , \n";
         QTest::newRow("extra strong") << QStringList{"lookup", "vast", "--grade", "100", "--extra-strong"} << 0
-                                      << "Found: large\n100 %: big, vast, <Null>\n";
+                                      << "Found: large\n100 %: big, vast, \n";
         QTest::newRow("missing row") << QStringList{"lookup", "small", "--grade", "100"} << 1 << "Not found: small\n";
         QTest::newRow("bad grade") << QStringList{"lookup", "big", "--grade", "70"} << 2 << "";
         QTest::newRow("no word") << QStringList{"lookup"} << 2 << "";
@@ -113,6 +114,8 @@ private slots:
         const Run none = cli({"lookup", "nothing", "--json"});
         QCOMPARE(none.code, 1);
         QCOMPARE(json(none)["found"].toBool(), false);
+        QVERIFY(json(none)["grade"].isNull());
+        QCOMPARE(json(none)["extra_strong"].toBool(), false);
     }
 
     void add()
@@ -177,19 +180,96 @@ private slots:
 
     void selectsTheDatabase()
     {
-        // the Spanish file does not exist
-        Run r = cli({"info", "--language", "spanish"});
+        const QString missing = m_home->file("missing.mdb");
+        Run r = cli({"info", "--db", missing});
         QCOMPARE(r.code, 3);
-        QVERIFY(r.err.contains(QStringLiteral("Synonyms database not found: ") + SpanishDatabasePath()));
-        createSynonymDatabase(SpanishDatabasePath(), synonymDatabasePassword());
+        QVERIFY(r.err.contains(QStringLiteral("Synonyms database not found: ") + missing));
+        // the Spanish file is the bundled one, put in place by the first command
         r = cli({"info", "--language", "SPANISH", "--json"});
         QCOMPARE(r.code, 0);
         QCOMPARE(json(r)["language"].toString(), QStringLiteral("Spanish"));
-        QCOMPARE(json(r)["headWords"].toInt(), 0);
+        QVERIFY(json(r)["head_words"].toInt() > 1000);
+        // a file of neither language has no language
+        const QString other = m_home->file("other.mdb");
+        createSynonymDatabase(other, synonymDatabasePassword());
+        r = cli({"info", "--db", other, "--json"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(json(r)["language"].isNull());
+        QCOMPARE(json(r)["head_words"].toInt(), 0);
         // the stored language chooses the default file
         writeAppSetting(QString::fromLatin1(LanguageValueName), QStringLiteral("spanish"));
         QCOMPARE(json(cli({"info", "--json"}))["file"].toString(), SpanishDatabasePath());
         QCOMPARE(cli({"info", "--language", "french"}).code, 2);
+    }
+
+    // A new user's first commands: the bundled databases are put in place
+    // before any of them looks for its file.
+    void everySubcommandOnAFreshDataFolder_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("info") << QStringList{"info"} << "Head words: ";
+        QTest::newRow("info json") << QStringList{"info", "--json"} << "\"head_words\": ";
+        QTest::newRow("lookup") << QStringList{"lookup", "house"} << "Found: house\n100 %: ";
+        QTest::newRow("lookup grade") << QStringList{"lookup", "house", "--grade", "100", "--json"} << "\"found\": true";
+        QTest::newRow("add") << QStringList{"add", "zyzzyva", "--syn100", "weevil"} << "Added record.";
+        QTest::newRow("bypass list") << QStringList{"bypass", "list"} << "\nthe\n";
+        QTest::newRow("bypass add") << QStringList{"bypass", "add", "zyzzyva"} << "Word successfuly added";
+        QTest::newRow("bypass remove") << QStringList{"bypass", "remove", "the"} << "Word successfuly deleted";
+        QTest::newRow("create") << QStringList{"create", "new.mdb"} << "Created ";
+        QTest::newRow("spanish") << QStringList{"info", "--language", "spanish"} << "Language: Spanish";
+    }
+
+    void everySubcommandOnAFreshDataFolder()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, output);
+        m_home.reset();
+        m_home = std::make_unique<wvtest::TempHome>();
+        QVERIFY(!QFile::exists(EnglishDatabasePath()));
+        if (args.value(0) == u"create")
+            args[1] = m_home->file(args[1]);
+        const Run r = cli(args);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(output), qPrintable(r.out));
+        QVERIFY(QFile::exists(EnglishDatabasePath()));
+        QVERIFY(QFile::exists(SpanishDatabasePath()));
+    }
+
+    void subcommandHelp_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("usage");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("db") << QStringList{"--help"} << "Usage: wordvane-cli db [options] subcommand"
+                            << QStringList{"--json", "--syn100", "info | lookup WORD"} << QStringList{};
+        QTest::newRow("info") << QStringList{"info", "--help"} << "Usage: wordvane-cli db info [options]\n"
+                              << QStringList{"--json", "--db <file>", "counts"} << QStringList{"--syn100", "--grade"};
+        QTest::newRow("lookup") << QStringList{"lookup", "-h"} << "Usage: wordvane-cli db lookup [options] WORD"
+                                << QStringList{"--grade", "--extra-strong"} << QStringList{"--syn60"};
+        QTest::newRow("add") << QStringList{"add", "--help"} << "Usage: wordvane-cli db add [options] WORD"
+                             << QStringList{"--syn100", "--syn80", "--syn60"} << QStringList{"--json", "--grade"};
+        QTest::newRow("bypass") << QStringList{"bypass", "--help"}
+                                << "Usage: wordvane-cli db bypass [options] list | add WORD | remove WORD"
+                                << QStringList{"--json"} << QStringList{"--syn100"};
+        QTest::newRow("create") << QStringList{"create", "--help"} << "Usage: wordvane-cli db create [options] FILE"
+                                << QStringList{"--help"} << QStringList{"--db", "--json"};
+    }
+
+    void subcommandHelp()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, usage);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        const Run r = cli(args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith(usage), qPrintable(r.out));
+        for (const QString& s : shown)
+            QVERIFY2(r.out.contains(s), qPrintable(s + QStringLiteral(" missing from\n") + r.out));
+        for (const QString& s : hidden + QStringList{"--help-all", WV_BINARY_DIR})
+            QVERIFY2(!r.out.contains(s), qPrintable(s + QStringLiteral(" shown in\n") + r.out));
     }
 
     void unreadableFiles_data()
