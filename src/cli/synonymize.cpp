@@ -492,9 +492,9 @@ int Synonymize::runBatch(const QCommandLineParser& parser)
         if (doc && EnoughWordsForRun(doc->text)) {
             options.html = doc->web || parser.isSet(QStringLiteral("html"));
             result = RunAutomatic(doc->text, options, *index, progress);
-            doc.reset();
-            if (!writeResult(outputs[i], *result, error))
+            if (!writeResult(outputs[i], *doc, *result, error))
                 result.reset();
+            doc.reset();
         }
         before += size;
         bar.clear();
