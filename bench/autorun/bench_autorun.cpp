@@ -191,6 +191,7 @@ int main(int argc, char** argv)
         {"no-word-pairs", "Look up single words only."},
         {"extra-strong", "The reverse lookup."},
         {"html", "HTML mode (the markup test at every found span)."},
+        {"literal", "The plain run: no fit to the sentence, names not left alone."},
         {"make-corpus", "Only write the prose file and stop."},
     });
     parser.process(app);
@@ -247,6 +248,7 @@ int main(int argc, char** argv)
     options.extraStrong = parser.isSet("extra-strong");
     options.html = parser.isSet("html");
     options.seed = 1;
+    options.fit = parser.isSet("literal") ? wv::FitSettings{false, false} : wv::FitSettings{};
     const int repeat = std::max(1, parser.value("repeat").toInt());
     qint64 bestMs = std::numeric_limits<qint64>::max();
     qint64 bestCpuMs = bestMs;

@@ -206,6 +206,7 @@ void StartAutomaticWithGrade(FrmMain& editor, int grade)
         return;
     AutoRunOptions options;
     options.grade = grade;
+    options.fit = readFitSettings();
     RunAutomaticInEditor(editor, options, true);
     finishRun(editor);
 }

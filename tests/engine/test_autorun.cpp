@@ -83,6 +83,7 @@ class TestAutoRun : public QObject {
         options.wordPairs = o.wordPairs;
         options.html = o.html;
         options.seed = seed;
+        options.fit = FitSettings{false, false}; // the plain run, as specified
         return RunAutomatic(text, options, m_index);
     }
 
@@ -374,6 +375,7 @@ private slots:
         QList<qint64> calls;
         AutoRunOptions options;
         options.seed = 1;
+        options.fit = FitSettings{false, false};
         const AutoRunResult r = RunAutomatic(text, options, m_index, [&](qint64 done, qint64 total) {
             calls << done << total;
             return calls.size() < 4;
@@ -413,6 +415,7 @@ private slots:
             words << QStringLiteral("big");
         AutoRunOptions options;
         options.seed = 1;
+        options.fit = FitSettings{false, false};
         const AutoRunResult r = RunAutomaticWithProgress(words.join(u' '), options, m_index);
         installProgressFactory({});
         setContinueFlag(true);
