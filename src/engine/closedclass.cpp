@@ -72,9 +72,14 @@ bool isClosedClassWord(QStringView word, FitLanguage language)
 {
     static const QSet<QString> english = wordSet(EnglishWords);
     static const QSet<QString> spanish = wordSet(SpanishWords);
+    if (word.size() > 12)
+        return false; // longer than any word of the lists
     thread_local QString key;
-    key = word.toString().toLower();
-    key.replace(QChar(0x2019), u'\'');
+    key.resize(word.size());
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar c = word[i];
+        key[i] = c == QChar(0x2019) ? QChar(u'\'') : c.toLower();
+    }
     return (language == FitLanguage::English ? english : spanish).contains(key);
 }
 

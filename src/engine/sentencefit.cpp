@@ -297,8 +297,14 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     const WordVectors* vec = m_res.vectors;
     const int wv = vec && L == 0 ? vec->find(lower) : -1;
     const WordVectors::Vector* context = wv >= 0 ? &contextAt(i) : nullptr;
-    const float wordFit = context ? vec->cosine(wv, *context) : 0.0f;
-    const bool contextUsable = context && std::any_of(context->begin(), context->end(), [](float x) { return x != 0.0f; });
+    float contextNorm = 0.0f;
+    if (context) {
+        for (float x : *context)
+            contextNorm += x * x;
+        contextNorm = std::sqrt(contextNorm);
+    }
+    const bool contextUsable = contextNorm > 1e-6f;
+    const float wordFit = contextUsable ? vec->dot(wv, *context) / contextNorm : 0.0f;
 
     QStringList result;
     for (const QString& candidate : candidates) {
@@ -334,7 +340,7 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
                 if (wv >= 0) {
                     if (vec->cosine(wv, cv) < m_thresholds.similarity)
                         continue;
-                    if (contextUsable && vec->cosine(cv, *context) < wordFit - m_thresholds.contextSlack)
+                    if (contextUsable && vec->dot(cv, *context) / contextNorm < wordFit - m_thresholds.contextSlack)
                         continue;
                 }
             }

@@ -1,5 +1,11 @@
 #include "engine/wordvectors.h"
 
+// The inner loops over the dimensions are the run's hottest code: let the
+// compiler vectorize them whatever the build type.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include "synonyms/thesaurus/bundleddatabases.h"
 
 #include <QtEndian>
@@ -11,8 +17,16 @@ namespace wv {
 
 namespace {
 
-constexpr char Magic[8] = {'W', 'V', 'V', 'E', 'C', '1', 0, 0};
+constexpr char Magic[8] = {'W', 'V', 'V', 'E', 'C', '2', 0, 0};
 constexpr qsizetype HeaderSize = 24;
+
+quint32 fnv1a(QByteArrayView bytes)
+{
+    quint32 h = 0x811c9dc5u;
+    for (char c : bytes)
+        h = (h ^ quint8(c)) * 0x01000193u;
+    return h;
+}
 
 // Lower-cases a word into UTF-8 for the lookup; false when it is too long to
 // be an entry.
@@ -60,14 +74,25 @@ bool WordVectors::open(const QString& path)
     const quint32 count = qFromLittleEndian<quint32>(map + 8);
     const quint32 dims = qFromLittleEndian<quint32>(map + 12);
     const quint32 textBytes = qFromLittleEndian<quint32>(map + 16);
-    const qint64 expected = HeaderSize + qint64(count) * (sizeof(Entry) + Dimensions) + textBytes;
-    if (std::memcmp(map, Magic, sizeof Magic) != 0 || dims != Dimensions || expected != size || count == 0)
+    const quint32 tableBits = qFromLittleEndian<quint32>(map + 20);
+    if (std::memcmp(map, Magic, sizeof Magic) != 0 || dims != Dimensions || count == 0 || tableBits > 28
+        || (quint64(1) << tableBits) <= count || textBytes % 4 != 0)
+        return false;
+    const qint64 textAt = HeaderSize + qint64(count) * (sizeof(Entry) + Dimensions);
+    const qint64 expected = textAt + textBytes + (qint64(4) << tableBits);
+    if (expected != size)
         return false;
     m_entries = reinterpret_cast<const Entry*>(map + HeaderSize);
     m_vectors = reinterpret_cast<const qint8*>(map + HeaderSize + qint64(count) * sizeof(Entry));
     m_text = reinterpret_cast<const char*>(m_vectors) + qint64(count) * Dimensions;
+    m_table = reinterpret_cast<const quint32*>(map + textAt + textBytes);
+    m_tableMask = (quint32(1) << tableBits) - 1;
     for (quint32 i = 0; i < count; ++i) {
         if (qint64(m_entries[i].textOffset) + m_entries[i].textLength > textBytes)
+            return false;
+    }
+    for (quint32 i = 0; i <= m_tableMask; ++i) {
+        if (m_table[i] != Empty && m_table[i] >= count)
             return false;
     }
     m_count = count;
@@ -87,17 +112,14 @@ int WordVectors::find(QStringView word) const
     if (!lookupKey(word, key))
         return -1;
     const QByteArrayView k(key);
-    quint32 lo = 0, hi = m_count;
-    while (lo < hi) {
-        const quint32 mid = lo + (hi - lo) / 2;
-        const QByteArrayView w = wordAt(mid);
-        const int c = std::memcmp(w.data(), k.data(), size_t(std::min(w.size(), k.size())));
-        if (c < 0 || (c == 0 && w.size() < k.size()))
-            lo = mid + 1;
-        else
-            hi = mid;
+    // Linear probing; the table is at most two thirds full.
+    for (quint32 slot = fnv1a(k) & m_tableMask;; slot = (slot + 1) & m_tableMask) {
+        const quint32 e = m_table[slot];
+        if (e == Empty)
+            return -1;
+        if (wordAt(e) == k)
+            return int(e);
     }
-    return lo < m_count && wordAt(lo) == k ? int(lo) : -1;
 }
 
 int WordVectors::rank(int entry) const
@@ -129,17 +151,21 @@ void WordVectors::addTo(Vector& sum, int entry, float weight) const
 
 float WordVectors::cosine(int entry, const Vector& v) const
 {
+    float norm = 0.0f;
+    for (int d = 0; d < Dimensions; ++d)
+        norm += v[size_t(d)] * v[size_t(d)];
+    return norm > 0.0f ? dot(entry, v) / std::sqrt(norm) : 0.0f;
+}
+
+float WordVectors::dot(int entry, const Vector& v) const
+{
     if (entry < 0 || quint32(entry) >= m_count)
         return 0.0f;
     const qint8* e = m_vectors + qsizetype(entry) * Dimensions;
-    float dot = 0.0f, norm = 0.0f;
-    for (int d = 0; d < Dimensions; ++d) {
+    float dot = 0.0f;
+    for (int d = 0; d < Dimensions; ++d)
         dot += float(e[d]) * v[size_t(d)];
-        norm += v[size_t(d)] * v[size_t(d)];
-    }
-    if (norm <= 0.0f)
-        return 0.0f;
-    return dot * m_entries[entry].scale / std::sqrt(norm);
+    return dot * m_entries[entry].scale;
 }
 
 QString englishWordVectorsFileName()

@@ -39,6 +39,8 @@ public:
     void addTo(Vector& sum, int entry, float weight = 1.0f) const;
     // Cosine of the entry with any vector (0 for a zero vector).
     float cosine(int entry, const Vector& v) const;
+    // The entry's (unit) vector times v: the cosine when v has unit length.
+    float dot(int entry, const Vector& v) const;
 
     // The bundled English vectors, opened on first use; not loaded when the
     // file is in no data folder.
@@ -62,6 +64,9 @@ private:
     const Entry* m_entries = nullptr;
     const qint8* m_vectors = nullptr;
     const char* m_text = nullptr;
+    const quint32* m_table = nullptr; // entry numbers by hash of the word
+    quint32 m_tableMask = 0;
+    static constexpr quint32 Empty = 0xffffffffu;
 };
 
 // "wordvectors-en.bin".
