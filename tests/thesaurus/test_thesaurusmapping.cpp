@@ -51,10 +51,26 @@ private Q_SLOTS:
         }));
         QVERIFY(entry);
         QCOMPARE(entry->head, QStringLiteral("house"));
-        // Plain synonyms without room at 100 % fall to 80 %, single words first.
+        // Plain synonyms without room at 100 % fall to 80 %; a single word
+        // gets no phrase ("put up").
         QCOMPARE(slotTexts(*entry), (QStringList{"family", "household", "home",
-                                             "menage", "domiciliate", "put up",
+                                             "menage", "domiciliate", "",
                                              "dwelling", "abode", "unit"}));
+    }
+
+    void namesAndPhrasesOnlyForTheirLike()
+    {
+        const QList<QStringList> meanings{{"City of London", "metropolis", "urban center", "Gotham~", "town^"}};
+        const auto city = wv::mapThesaurusEntry(makeEntry("city", meanings));
+        QVERIFY(city);
+        QCOMPARE(slotTexts(*city), (QStringList{"metropolis", "", "", "", "", "", "town", "", ""}));
+        // A head word of several words may have phrases, a name may have names.
+        const auto phrase = wv::mapThesaurusEntry(makeEntry("big city", meanings));
+        QVERIFY(phrase);
+        QCOMPARE(slotTexts(*phrase).mid(0, 6), (QStringList{"metropolis", "urban center", "", "", "", ""}));
+        const auto name = wv::mapThesaurusEntry(makeEntry("City", meanings));
+        QVERIFY(name);
+        QCOMPARE(slotTexts(*name).mid(0, 6), (QStringList{"metropolis", "", "", "Gotham", "", ""}));
     }
 
     void gradesFollowRelations()
@@ -66,7 +82,7 @@ private Q_SLOTS:
 
     void prefersFirstMeaningThenSingleWords()
     {
-        const auto entry = wv::mapThesaurusEntry(makeEntry("cafe", {
+        const auto entry = wv::mapThesaurusEntry(makeEntry("coffee bar", {
             {"coffee shop", "coffeehouse"},
             {"bistro", "restaurant", "eating house"},
         }));

@@ -33,6 +33,11 @@ bool hasLookupSeparator(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return separators.contains(c); });
 }
 
+bool hasUpper(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isUpper(); });
+}
+
 struct Candidate {
     QString text;
     int grade = 0; // 0 = 100 %, 1 = 80 %, 2 = 60 %
@@ -54,11 +59,20 @@ int gradeOf(ThesaurusRelation relation)
 std::vector<Candidate> candidatesOf(const ThesaurusEntry& entry)
 {
     std::vector<Candidate> candidates;
+    const QString head = simplifiedText(entry.head);
+    const bool headPhrase = head.contains(QLatin1Char(' '));
+    const bool headLower = !hasUpper(head);
     int position = 0;
     for (int m = 0; m < int(entry.meanings.size()); ++m) {
         for (const ThesaurusTerm& term : entry.meanings[m].terms) {
             const QString text = storedForm(term.text);
             if (text.isEmpty() || text.size() > SynonymMaxLength || !hasLetter(text))
+                continue;
+            // A single word is never replaced by several, nor a common word by
+            // a name ("city" by "City of London", "laws" by "Pentateuch").
+            if (!headPhrase && text.contains(QLatin1Char(' ')))
+                continue;
+            if (headLower && hasUpper(text))
                 continue;
             candidates.push_back({text, gradeOf(term.relation), m, text.contains(QLatin1Char(' ')), position++});
         }
