@@ -83,10 +83,14 @@ bool isVerbTag(PosTag t)
 
 FitThresholds fitThresholdsFor(int grade)
 {
+    if (qEnvironmentVariableIsSet("WV_FIT_T")) { // TUNING ONLY
+        const QStringList p = qEnvironmentVariable("WV_FIT_T").split(u',');
+        return {p.value(0).toFloat(), p.value(1).toFloat(), p.value(2).toInt(), p.value(3).toInt()};
+    }
     switch (grade) {
-    case 60: return {0.30f, 0.30f, 60000};
-    case 80: return {0.38f, 0.25f, 45000};
-    default: return {0.45f, 0.20f, 35000};
+    case 60: return {0.30f, 0.30f, 60000, 8};
+    case 80: return {0.38f, 0.25f, 45000, 5};
+    default: return {0.45f, 0.20f, 35000, 3};
     }
 }
 
@@ -306,13 +310,29 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     const bool contextUsable = contextNorm > 1e-6f;
     const float wordFit = contextUsable ? vec->dot(wv, *context) / contextNorm : 0.0f;
 
+    // Close to the word and at home among its neighbours; without a vector
+    // only the side data's phrases and a user's own words get through.
+    const auto closeEnough = [&](const QString& c, bool agreed) {
+        if (!vec)
+            return true;
+        const int cv = c.contains(u' ') ? -1 : vec->find(c);
+        if (cv < 0)
+            return agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
+        if (vec->rank(cv) > m_thresholds.maxRank)
+            return false;
+        if (wv < 0)
+            return true;
+        if (vec->cosine(wv, cv) < m_thresholds.similarity)
+            return false;
+        return !contextUsable || vec->dot(cv, *context) / contextNorm >= wordFit - m_thresholds.contextSlack;
+    };
+
     QStringList result;
     for (const QString& candidate : candidates) {
         // Names and abbreviations are never brought in for a word.
         if (hasUpper(candidate) || hasDigitOrApostrophe(candidate))
             continue;
         const QString c = candidate.toLower();
-        const bool phrase = c.contains(u' ');
         bool agreed = false;
         if (offers) {
             agreed = offers->contains(c);
@@ -321,31 +341,27 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         }
         if (!agreed) {
             // Judged on its own: a user's synonym, or a word the side data lacks.
-            if (phrase && L == 0 && !offers)
+            if (c.contains(u' ') && L == 0)
                 continue;
             if (tagged && !keepsInflection(c, tag, lower))
                 continue;
         }
-        if (vec) {
-            const int cv = phrase ? -1 : vec->find(c);
-            if (cv < 0) {
-                // No vector: a phrase, or a word too rare to be kept. Only the
-                // side data's phrases and a user's own words get through.
-                const bool userWord = m_res.senses && !agreed && !m_res.senses->knowsWord(c);
-                if (!(phrase && agreed) && !userWord)
-                    continue;
-            } else {
-                if (vec->rank(cv) > m_thresholds.maxRank)
-                    continue;
-                if (wv >= 0) {
-                    if (vec->cosine(wv, cv) < m_thresholds.similarity)
-                        continue;
-                    if (contextUsable && vec->dot(cv, *context) / contextNorm < wordFit - m_thresholds.contextSlack)
-                        continue;
-                }
-            }
+        if (closeEnough(c, agreed))
+            result.append(candidate);
+    }
+    // The side data's best offers for the word as tagged here join the
+    // slots: the slots hold one inflection and one class of a word only.
+    if (offers) {
+        int taken = 0;
+        for (const QString& offer : *offers) {
+            if (taken >= m_thresholds.extraOffers)
+                break;
+            if (offer == lower || hasDigitOrApostrophe(offer) || result.contains(offer, Qt::CaseInsensitive))
+                continue;
+            ++taken;
+            if (closeEnough(offer, true))
+                result.append(offer);
         }
-        result.append(candidate);
     }
     return result;
 }

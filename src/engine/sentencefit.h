@@ -60,6 +60,7 @@ struct FitThresholds {
     float similarity; // cosine of word and candidate at least this
     float contextSlack; // the candidate's fit with the context may fall this far below the word's
     int maxRank; // rarer candidates than this place in the frequency order are not used
+    int extraOffers; // of the side data's offers for the word as tagged, this many may join the slots
 };
 FitThresholds fitThresholdsFor(int grade);
 
