@@ -85,12 +85,12 @@ FitThresholds fitThresholdsFor(int grade)
 {
     if (qEnvironmentVariableIsSet("WV_FIT_T")) { // TUNING ONLY
         const QStringList p = qEnvironmentVariable("WV_FIT_T").split(u',');
-        return {p.value(0).toFloat(), p.value(1).toFloat(), p.value(2).toInt(), p.value(3).toInt()};
+        return {p.value(0).toFloat(), p.value(1).toFloat(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt(), p.value(5).toFloat()};
     }
     switch (grade) {
-    case 60: return {0.30f, 0.30f, 60000, 8};
-    case 80: return {0.38f, 0.25f, 45000, 5};
-    default: return {0.45f, 0.20f, 35000, 3};
+    case 60: return {0.30f, 0.30f, 60000, 8, 0, 0.0f};
+    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f};
+    default: return {0.45f, 0.20f, 35000, 4, 80, 0.55f};
     }
 }
 
@@ -241,17 +241,34 @@ const WordVectors::Vector& SentenceFit::contextAt(qsizetype i)
     return m_context;
 }
 
-const QStringList& SentenceFit::offersFor(const QString& word, PosTag tag)
+const QStringList& SentenceFit::offersFor(const QString& word, PosTag tag, int grade)
 {
-    const QString key = posTagName(tag).toString() + u' ' + word;
+    const QString key = QString::number(grade) + posTagName(tag).toString() + u' ' + word;
     auto it = m_offers.find(key);
     if (it == m_offers.end()) {
-        QStringList offers = m_res.senses->offers(word, tag, m_grade);
+        QStringList offers = m_res.senses->offers(word, tag, grade);
         for (QString& o : offers)
             o = o.toLower();
         it = m_offers.insert(key, offers);
     }
     return *it;
+}
+
+// For every synonym: a noun, base verb or adjective does not become an -ing
+// or -ed form, and an adverb in -ly keeps its -ly.
+bool SentenceFit::keepsForm(const QString& candidate, PosTag tag, const QString& word) const
+{
+    const QString c = lastWord(candidate).toString();
+    const QString w = lastWord(word).toString();
+    switch (tag) {
+    case PosTag::NN: case PosTag::NNS: case PosTag::VB: case PosTag::VBP: case PosTag::JJ:
+        return (!c.endsWith(QLatin1String("ing")) || w.endsWith(QLatin1String("ing")))
+            && (!c.endsWith(QLatin1String("ed")) || w.endsWith(QLatin1String("ed")));
+    case PosTag::RB:
+        return !w.endsWith(QLatin1String("ly")) || c.endsWith(QLatin1String("ly"));
+    default:
+        return true;
+    }
 }
 
 // For synonyms the side data does not know (a user's own): the endings that
@@ -297,7 +314,7 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     const bool tagged = !m_tags.isEmpty() && tag != PosTag::Unknown;
     const QString lower = word.toLower();
     const bool known = m_res.senses && tagged && m_res.senses->knowsWord(lower);
-    const QStringList* offers = known ? &offersFor(lower, tag) : nullptr;
+    const QStringList* offers = known ? &offersFor(lower, tag, m_grade) : nullptr;
     const WordVectors* vec = m_res.vectors;
     const int wv = vec && L == 0 ? vec->find(lower) : -1;
     const WordVectors::Vector* context = wv >= 0 ? &contextAt(i) : nullptr;
@@ -312,7 +329,7 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
 
     // Close to the word and at home among its neighbours; without a vector
     // only the side data's phrases and a user's own words get through.
-    const auto closeEnough = [&](const QString& c, bool agreed) {
+    const auto closeEnough = [&](const QString& c, bool agreed, float similarity) {
         if (!vec)
             return true;
         const int cv = c.contains(u' ') ? -1 : vec->find(c);
@@ -322,7 +339,7 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
             return false;
         if (wv < 0)
             return true;
-        if (vec->cosine(wv, cv) < m_thresholds.similarity)
+        if (vec->cosine(wv, cv) < similarity)
             return false;
         return !contextUsable || vec->dot(cv, *context) / contextNorm >= wordFit - m_thresholds.contextSlack;
     };
@@ -346,21 +363,29 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
             if (tagged && !keepsInflection(c, tag, lower))
                 continue;
         }
-        if (closeEnough(c, agreed))
+        if (agreed && tagged && !keepsForm(c, tag, lower))
+            continue;
+        if (closeEnough(c, agreed, m_thresholds.similarity))
             result.append(candidate);
     }
     // The side data's best offers for the word as tagged here join the
     // slots: the slots hold one inflection and one class of a word only.
     if (offers) {
         int taken = 0;
-        for (const QString& offer : *offers) {
-            if (taken >= m_thresholds.extraOffers)
-                break;
-            if (offer == lower || hasDigitOrApostrophe(offer) || result.contains(offer, Qt::CaseInsensitive))
-                continue;
+        const auto offer = [&](const QString& o, float similarity) {
+            if (taken >= m_thresholds.extraOffers || o == lower || hasDigitOrApostrophe(o)
+                || result.contains(o, Qt::CaseInsensitive) || !keepsForm(o, tag, lower))
+                return;
             ++taken;
-            if (closeEnough(offer, true))
-                result.append(offer);
+            if (closeEnough(o, true, similarity))
+                result.append(o);
+        };
+        for (const QString& o : *offers)
+            offer(o, m_thresholds.similarity);
+        // The next grade's offers too, when they are closer still.
+        if (m_thresholds.broaderGrade > 0) {
+            for (const QString& o : offersFor(lower, tag, m_thresholds.broaderGrade))
+                offer(o, m_thresholds.broaderSimilarity);
         }
     }
     return result;

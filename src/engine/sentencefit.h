@@ -61,6 +61,8 @@ struct FitThresholds {
     float contextSlack; // the candidate's fit with the context may fall this far below the word's
     int maxRank; // rarer candidates than this place in the frequency order are not used
     int extraOffers; // of the side data's offers for the word as tagged, this many may join the slots
+    int broaderGrade; // that grade's offers may join too (0: none) ...
+    float broaderSimilarity; // ... when at least this close to the word
 };
 FitThresholds fitThresholdsFor(int grade);
 
@@ -100,7 +102,8 @@ private:
     void markSetPhrases(qsizetype from, qsizetype to);
     const WordVectors::Vector& contextAt(qsizetype i);
     bool keepsInflection(const QString& candidate, PosTag tag, const QString& word) const;
-    const QStringList& offersFor(const QString& word, PosTag tag);
+    const QStringList& offersFor(const QString& word, PosTag tag, int grade);
+    bool keepsForm(const QString& candidate, PosTag tag, const QString& word) const;
 
     const QString& m_text;
     const std::vector<TokenSpan>& m_spans;
