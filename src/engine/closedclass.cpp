@@ -7,7 +7,8 @@ namespace wv {
 
 namespace {
 
-// One list per language; the bypass lists of the bundled databases hold the
+// One list per language (for English also the light verbs, whose sense is
+// made by the words around them: "take place", "give up", "get on"); the bypass lists of the bundled databases hold the
 // commonest of these too, but a user's database may not.
 constexpr const char16_t* EnglishWords = uR"(
 a an the
@@ -32,6 +33,9 @@ two three four five six seven eight nine ten hundred thousand
 there here where when why how then now thus hence therefore however also too very not never
 even just only still already almost quite rather really again ever else perhaps maybe indeed
 yes oh well ah
+get gets got gotten getting make makes made making take takes took taken taking give gives gave given giving
+go goes went gone going come comes came coming let lets letting put puts putting set sets setting
+keep keeps kept keeping tell tells told telling
 )";
 
 constexpr const char16_t* SpanishWords = uR"(

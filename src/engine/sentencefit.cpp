@@ -83,14 +83,10 @@ bool isVerbTag(PosTag t)
 
 FitThresholds fitThresholdsFor(int grade)
 {
-    if (qEnvironmentVariableIsSet("WV_FIT_T")) { // TUNING ONLY
-        const QStringList p = qEnvironmentVariable("WV_FIT_T").split(u',');
-        return {p.value(0).toFloat(), p.value(1).toFloat(), p.value(2).toInt(), p.value(3).toInt(), p.value(4).toInt(), p.value(5).toFloat()};
-    }
     switch (grade) {
-    case 60: return {0.30f, 0.30f, 60000, 8, 0, 0.0f};
+    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f};
     case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f};
-    default: return {0.45f, 0.20f, 35000, 4, 80, 0.55f};
+    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f};
     }
 }
 
@@ -312,6 +308,12 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     if (L > 0 && !isVerbTag(tag))
         tag = tagAt(i + L); // "ice cream": the last word carries the class
     const bool tagged = !m_tags.isEmpty() && tag != PosTag::Unknown;
+    // A noun before a noun ("care plan", "drag racing") forms a compound
+    // whose sense is narrower: only close synonyms keep it.
+    const bool modifier = L == 0 && (tag == PosTag::NN || tag == PosTag::NNS) && i + 1 < m_tags.size()
+        && (m_tags[i + 1] == PosTag::NN || m_tags[i + 1] == PosTag::NNS) && !m_info[size_t(i + 1)].sentenceStart
+        && m_spans[size_t(i)].end() > 0 && isLetterOrDigit(m_text[m_spans[size_t(i)].end() - 1]);
+    const float strictness = modifier ? 0.15f : 0.0f;
     const QString lower = word.toLower();
     const bool known = m_res.senses && tagged && m_res.senses->knowsWord(lower);
     const QStringList* offers = known ? &offersFor(lower, tag, m_grade) : nullptr;
@@ -330,6 +332,10 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     // Close to the word and at home among its neighbours; without a vector
     // only the side data's phrases and a user's own words get through.
     const auto closeEnough = [&](const QString& c, bool agreed, float similarity) {
+        // "police station" -> "station" drops what the other word said; a
+        // light verb needs its own construction ("said it" -> "told it").
+        if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language))
+            return false;
         if (!vec)
             return true;
         const int cv = c.contains(u' ') ? -1 : vec->find(c);
@@ -339,7 +345,7 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
             return false;
         if (wv < 0)
             return true;
-        if (vec->cosine(wv, cv) < similarity)
+        if (vec->cosine(wv, cv) < similarity + strictness)
             return false;
         return !contextUsable || vec->dot(cv, *context) / contextNorm >= wordFit - m_thresholds.contextSlack;
     };
@@ -365,6 +371,7 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         }
         if (agreed && tagged && !keepsForm(c, tag, lower))
             continue;
+
         if (closeEnough(c, agreed, m_thresholds.similarity))
             result.append(candidate);
     }

@@ -188,9 +188,10 @@ private slots:
     {
         if (!PosTagger::english().isLoaded())
             QSKIP("the tagger model is not built");
-        const QString text = QStringLiteral("The dogs barked all night.");
+        const QString text = QStringLiteral("The hunters and their dogs chased the fox.");
         for (quint64 seed = 1; seed <= 8; ++seed)
-            QCOMPARE(run(text, FitSettings{true, true}, true, seed).text, QStringLiteral("The hounds barked all night."));
+            QCOMPARE(run(text, FitSettings{true, true}, true, seed).text,
+                     QStringLiteral("The hunters and their hounds chased the fox."));
     }
 
     // No tagger and no vectors for Spanish: the closed-class list, names and
