@@ -302,10 +302,15 @@ void TestFrmPattern::fitOptionsRememberedOnRun()
     // The fixture stores both off.
     QVERIFY(!child<QCheckBox>(w, "chkFit")->isChecked());
     QVERIFY(!child<QCheckBox>(w, "chkNames")->isChecked());
+    for (const char* name : {"chkFit", "chkNames"}) {
+        QCheckBox* box = child<QCheckBox>(w, name);
+        QVERIFY(box->isVisible());
+        QVERIFY(w->rect().contains(QRect(box->mapTo(w, QPoint(0, 0)), box->size())));
+    }
     if (fit)
-        QTest::mouseClick(child<QCheckBox>(w, "chkFit"), Qt::LeftButton);
+        child<QCheckBox>(w, "chkFit")->click();
     if (names)
-        QTest::mouseClick(child<QCheckBox>(w, "chkNames"), Qt::LeftButton);
+        child<QCheckBox>(w, "chkNames")->click();
     QTest::mouseClick(child<QPushButton>(w, "cmdSyn"), Qt::LeftButton);
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QCOMPARE(w->options().fit.fitToSentence, fit);
