@@ -60,8 +60,15 @@ std::vector<Candidate> candidatesOf(const ThesaurusEntry& entry)
 {
     std::vector<Candidate> candidates;
     const QString head = simplifiedText(entry.head);
-    const bool headPhrase = head.contains(QLatin1Char(' '));
-    const bool headLower = !hasUpper(head);
+    // A contraction reads well spelled out ("don't": "do not"); a lower-case
+    // head word whose every synonym has capitals is a name itself ("alá").
+    const bool headPhrase = head.contains(QLatin1Char(' ')) || head.contains(QLatin1Char('\'')) || head.contains(QChar(u'\u2019'));
+    bool anyLower = false;
+    for (const ThesaurusMeaning& meaning : entry.meanings) {
+        for (const ThesaurusTerm& term : meaning.terms)
+            anyLower = anyLower || !hasUpper(term.text);
+    }
+    const bool headLower = !hasUpper(head) && anyLower;
     int position = 0;
     for (int m = 0; m < int(entry.meanings.size()); ++m) {
         for (const ThesaurusTerm& term : entry.meanings[m].terms) {

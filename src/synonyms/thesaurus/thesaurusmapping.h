@@ -9,8 +9,10 @@
 //    single words before phrases, then the thesaurus order;
 //  - candidates a grade has no room for fall to the next lower grade, after
 //    that grade's own candidates;
-//  - a single-word head word gets no synonym of several words, and a head
-//    word in lower case no name or abbreviation (a synonym with a capital);
+//  - a single-word head word gets no synonym of several words (a contraction
+//    may: "don't", "do not"), and a head word in lower case no name or
+//    abbreviation (a synonym with a capital) unless all of its synonyms are
+//    names, as for a name the thesaurus spells in lower case ("alá");
 //  - a synonym appears once per entry (ignoring case), never equals the head
 //    word, has at most SynonymMaxLength characters and contains a letter;
 //  - slurs and profanities (offensivewords.h) are neither synonyms nor head
