@@ -424,6 +424,11 @@ bool SenseIndex::knowsWord(QStringView word) const
     return false;
 }
 
+bool SenseIndex::knowsLemma(QStringView lemma, WordClass wordClass) const
+{
+    return m_data->entry(keyOf(lemma).toUtf8(), wordClass) >= 0;
+}
+
 QString SenseIndex::lemma(QStringView word, PosTag tag) const
 {
     const QString key = keyOf(word);

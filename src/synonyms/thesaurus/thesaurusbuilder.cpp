@@ -136,9 +136,17 @@ std::vector<SynonymEntry> senseSlotEntries(const SenseIndex& index, const SenseS
     for (const SynonymEntry& e : entries) {
         const QString key = fromStoredText(e.head).toLower();
         const auto cls = side.dominantClass.constFind(key);
+        // "planted" is far more often the verb's past than the adjective.
+        PosTag tag = cls == side.dominantClass.constEnd() ? PosTag::Unknown : baseTag(*cls);
+        for (PosTag verbal : {PosTag::VBD, PosTag::VBG}) {
+            const QString lemma = index.lemma(key, verbal);
+            if (cls != side.dominantClass.constEnd() && lemma != key && index.inflect(lemma, verbal) == key
+                && index.knowsLemma(lemma, WordClass::Verb))
+                tag = verbal;
+        }
         if (cls == side.dominantClass.constEnd()) {
             out.push_back(e);
-        } else if (auto mapped = slotsFor(index, key, baseTag(*cls), e.head)) {
+        } else if (auto mapped = slotsFor(index, key, tag, e.head)) {
             out.push_back(std::move(*mapped));
         } else {
             continue;
