@@ -155,13 +155,22 @@ std::vector<SynonymEntry> senseSlotEntries(const SenseIndex& index, const SenseS
     }
     QStringList lemmas(side.dominantClass.keyBegin(), side.dominantClass.keyEnd());
     lemmas.sort();
+    // The changed word of a form must be common ("took place" yes, "trod on" no).
+    const auto common = [&](const QString& lemma, const QString& form) {
+        const QStringList a = lemma.split(QLatin1Char(' ')), b = form.split(QLatin1Char(' '));
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!side.commonForms.contains(b[i]) || (a.size() > 1 && !side.commonForms.contains(a[i])))
+                return false;
+        }
+        return true;
+    };
     for (const QString& lemma : lemmas) {
-        if (lemma.contains(QLatin1Char(' ')))
-            continue;
         const WordClass cls = side.dominantClass.value(lemma);
         for (PosTag tag : inflectedTags(cls)) {
             const QString form = index.inflect(lemma, tag);
-            if (form.isEmpty() || heads.contains(form) || !side.commonForms.contains(form)
+            if (form.isEmpty() || form == lemma || heads.contains(form) || !common(lemma, form)
                 || usableHeadWord(form).isEmpty())
                 continue;
             if (auto mapped = slotsFor(index, form, tag, toStoredText(form))) {

@@ -34,9 +34,11 @@ namespace wv {
 // candidates are unusable. Empty slots stay empty (stored as "<Null>").
 std::optional<SynonymEntry> mapThesaurusEntry(const ThesaurusEntry& entry);
 
-// All usable entries, in thesaurus order. Head words that differ only in
-// letter case are one entry (the first spelling, meanings in order), since
-// the database compares without regard to case.
+// All usable entries, in thesaurus order. Head words with capitals (names,
+// abbreviations) are left out; the database compares without regard to
+// case, so they would also replace the common word of the same spelling.
+// Head words that differ only in letter case otherwise are one entry (the
+// first spelling, meanings in order).
 std::vector<SynonymEntry> mapThesaurus(const std::vector<ThesaurusEntry>& entries);
 
 // The head word as stored, or empty when it cannot be a head word.
