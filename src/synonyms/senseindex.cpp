@@ -13,7 +13,8 @@ namespace wv {
 namespace {
 
 constexpr quint32 NoString = 0xFFFFFFFFu;
-constexpr int EntryWidth = 4; // lemma, class, first offer, counts of the three grades
+// lemma, class | inflections it lacks << 8, first offer, counts of the three grades
+constexpr int EntryWidth = 4;
 constexpr int FormWidth = 3;  // base, class | kind << 8, form (NoString: none)
 constexpr int BaseWidth = 3;  // form, class, base
 constexpr int GradeBits = 10;
@@ -146,7 +147,7 @@ struct SenseIndex::Data {
     {
         const size_t i = lowerBound(entries, EntryWidth, lemma, quint32(cls), 0xFFu);
         if (i * EntryWidth < entries.size() && compare(entries[i * EntryWidth], lemma) == 0
-            && entries[i * EntryWidth + 1] == quint32(cls))
+            && (entries[i * EntryWidth + 1] & 0xFFu) == quint32(cls))
             return qsizetype(i);
         return -1;
     }
@@ -176,6 +177,9 @@ struct SenseIndex::Data {
         if (kind == Inflection::Base)
             return base;
         const QByteArray key = base.toUtf8();
+        const qsizetype e = entry(key, cls);
+        if (e >= 0 && (entries[size_t(e) * EntryWidth + 1] >> 8) & (1u << int(kind)))
+            return QString();
         const quint32 minor = quint32(cls) | (quint32(kind) << 8);
         const size_t i = lowerBound(forms, FormWidth, key, minor, 0xFFFFu);
         if (i * FormWidth < forms.size() && compare(forms[i * FormWidth], key) == 0
@@ -345,7 +349,8 @@ void SenseIndex::load(Database& db)
         Statement st(db, QStringLiteral("SELECT name, data FROM %1").arg(QString::fromLatin1(SenseIndexTable)));
         while (st.step()) {
             const QString name = st.text(0);
-            const QByteArray blob = st.value(1).toByteArray();
+            // zlib-packed: a third of the pages to read and decrypt.
+            const QByteArray blob = qUncompress(st.value(1).toByteArray());
             if (name == u"pool")
                 data->pool = blob;
             else if (name == u"strings")
@@ -417,6 +422,11 @@ bool SenseIndex::knowsWord(QStringView word) const
         }
     }
     return false;
+}
+
+bool SenseIndex::knowsLemma(QStringView lemma, WordClass wordClass) const
+{
+    return m_data->entry(keyOf(lemma).toUtf8(), wordClass) >= 0;
 }
 
 QString SenseIndex::lemma(QStringView word, PosTag tag) const
@@ -534,11 +544,21 @@ void writeSenseTables(Database& db, const SenseTables& tables)
         }
         entries.push_back(r);
     }
+    // A missing form of a word with an entry is a bit of that entry, not a record.
+    QHash<QPair<QString, int>, size_t> entryOf;
+    for (size_t i = 0; i < tables.entries.size(); ++i)
+        entryOf.insert({tables.entries[i].lemma, int(tables.entries[i].wordClass)}, i);
     struct F { quint32 base, minor, form; };
     std::vector<F> forms;
-    for (const SenseTables::Form& f : tables.forms)
+    for (const SenseTables::Form& f : tables.forms) {
+        const auto owner = entryOf.constFind({f.base, int(f.wordClass)});
+        if (f.form.isEmpty() && owner != entryOf.constEnd()) {
+            entries[*owner].cls |= 1u << (8 + int(f.kind));
+            continue;
+        }
         forms.push_back({intern(f.base), quint32(f.wordClass) | (quint32(f.kind) << 8),
                          f.form.isEmpty() ? NoString : intern(f.form)});
+    }
     std::vector<F> bases;
     for (const SenseTables::BaseOf& b : tables.bases)
         bases.push_back({intern(b.form), quint32(b.wordClass), intern(b.base)});
@@ -557,7 +577,7 @@ void writeSenseTables(Database& db, const SenseTables& tables)
     const auto byText = [&](quint32 a, quint32 b) { return texts[a] < texts[b]; };
 
     std::stable_sort(entries.begin(), entries.end(), [&](const E& a, const E& b) {
-        return texts[a.lemma] != texts[b.lemma] ? byText(a.lemma, b.lemma) : a.cls < b.cls;
+        return texts[a.lemma] != texts[b.lemma] ? byText(a.lemma, b.lemma) : (a.cls & 0xFFu) < (b.cls & 0xFFu);
     });
     for (const E& e : entries)
         d.entries.insert(d.entries.end(), {e.lemma, e.cls, e.first, e.counts});
@@ -580,14 +600,15 @@ void writeSenseTables(Database& db, const SenseTables& tables)
     db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
     db.execute(QStringLiteral("CREATE TABLE %1 (name TEXT NOT NULL PRIMARY KEY, data BLOB)").arg(table));
     const QString insert = QStringLiteral("INSERT INTO %1 (name, data) VALUES (?, ?)").arg(table);
-    db.execute(insert, {QStringLiteral("pool"), d.pool});
-    db.execute(insert, {QStringLiteral("strings"), toBlob(d.strings)});
-    db.execute(insert, {QStringLiteral("entries"), toBlob(d.entries)});
-    db.execute(insert, {QStringLiteral("offers"), toBlob(d.offers)});
-    db.execute(insert, {QStringLiteral("forms"), toBlob(d.forms)});
-    db.execute(insert, {QStringLiteral("bases"), toBlob(d.bases)});
-    db.execute(insert, {QStringLiteral("phrases"), toBlob(d.phrases)});
-    db.execute(insert, {QStringLiteral("meta"), toBlob({maxWords})});
+    const auto put = [&](const QString& name, const QByteArray& raw) { db.execute(insert, {name, qCompress(raw)}); };
+    put(QStringLiteral("pool"), d.pool);
+    put(QStringLiteral("strings"), toBlob(d.strings));
+    put(QStringLiteral("entries"), toBlob(d.entries));
+    put(QStringLiteral("offers"), toBlob(d.offers));
+    put(QStringLiteral("forms"), toBlob(d.forms));
+    put(QStringLiteral("bases"), toBlob(d.bases));
+    put(QStringLiteral("phrases"), toBlob(d.phrases));
+    put(QStringLiteral("meta"), toBlob({maxWords}));
     tx.commit();
 }
 

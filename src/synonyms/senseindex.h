@@ -37,6 +37,8 @@ public:
     QStringList offers(QStringView word, PosTag tag, int grade) const;
     // True when the side data knows word at all (in any class).
     bool knowsWord(QStringView word) const;
+    // True when lemma (a base form) is known in that class.
+    bool knowsLemma(QStringView lemma, WordClass wordClass) const;
     // The word's base form for the tag ("took"/VBD -> "take"); the word
     // itself in lower case when unknown.
     QString lemma(QStringView word, PosTag tag) const;

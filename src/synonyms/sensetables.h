@@ -1,8 +1,9 @@
 #pragma once
 // The side tables of a bundled synonym database that SenseIndex reads: the
 // thesaurus tool fills a SenseTables and writes it; the program only loads
-// it. On disk each table is one blob of flat arrays (table "sense_index",
-// one row per array), so loading is one query and a few copies.
+// it. On disk each table is one zlib-packed blob of a flat array (table
+// "sense_index", one row per array: little-endian 32-bit numbers, or the
+// UTF-8 text pool), so loading is one query and a few copies.
 
 #include "engine/postag.h"
 

@@ -173,11 +173,15 @@ private Q_SLOTS:
         const wv::SenseTables tables = smallTables();
         makeDatabase(home.file("s.mdb"), &tables);
         wv::Database db(home.file("s.mdb"), wv::synonymDatabasePassword());
-        db.execute(QStringLiteral("UPDATE sense_index SET data = ? WHERE name = 'offers'"), {QByteArray(8, '\xff')});
+        // Texts that do not exist, then a blob that is no packed data at all.
+        db.execute(QStringLiteral("UPDATE sense_index SET data = ? WHERE name = 'offers'"), {qCompress(QByteArray(8, '\xff'))});
         wv::SenseIndex index;
         index.load(db);
         QVERIFY(index.isEmpty());
         QVERIFY(index.offers(u"house", PosTag::NN, 60).isEmpty());
+        db.execute(QStringLiteral("UPDATE sense_index SET data = ? WHERE name = 'strings'"), {QByteArray(8, '\xff')});
+        index.load(db);
+        QVERIFY(index.isEmpty());
     }
 
     // ---- the bundled English database ----
@@ -313,16 +317,33 @@ private Q_SLOTS:
     {
         wvtest::TempHome home;
         wv::Database db(SpanishFile, wv::synonymDatabasePassword());
+        QString sql = QStringLiteral("SELECT Words.Words");
+        QString from = QStringLiteral(" FROM Words");
         for (int i = 1; i <= 9; ++i) {
-            const QString table = wv::SynonymTables().at(i);
-            const QString column = wv::SynonymColumns().at(i);
-            // A single lower-case head word never offers several words or a name.
-            const int bad = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Words JOIN %1 ON %1.idWord = Words.idWord "
-                                                     "WHERE Words.Words NOT LIKE '% %' AND Words.Words = lower(Words.Words) "
-                                                     "AND %1.%2 <> '<Null>' AND (%1.%2 LIKE '% %' OR %1.%2 <> lower(%1.%2))")
-                                          .arg(table, column)).toInt();
-            QCOMPARE(bad, 0);
+            sql += QStringLiteral(", %1.%2").arg(wv::SynonymTables().at(i), wv::SynonymColumns().at(i));
+            from += QStringLiteral(" JOIN %1 ON %1.idWord = Words.idWord").arg(wv::SynonymTables().at(i));
         }
+        wv::Statement st(db, sql + from);
+        int heads = 0;
+        while (st.step()) {
+            const QString head = st.text(0);
+            if (head.contains(' ') || head != head.toLower())
+                continue;
+            ++heads;
+            QStringList values;
+            for (int i = 1; i <= 9; ++i) {
+                if (!wv::isNullMarker(st.text(i)))
+                    values << st.text(i);
+            }
+            // A single word never gets several; a common word no name (a name
+            // spelled in lower case, "alá", has only names).
+            for (const QString& v : values)
+                QVERIFY2(!v.contains(' '), qPrintable(head + " -> " + v));
+            const bool anyName = std::any_of(values.cbegin(), values.cend(), [](const QString& v) { return v != v.toLower(); });
+            const bool anyCommon = std::any_of(values.cbegin(), values.cend(), [](const QString& v) { return v == v.toLower(); });
+            QVERIFY2(!(anyName && anyCommon), qPrintable(head + " -> " + values.join(", ")));
+        }
+        QVERIFY(heads > 15000);
     }
 
 private:

@@ -68,6 +68,11 @@ private Q_SLOTS:
         const auto phrase = wv::mapThesaurusEntry(makeEntry("big city", meanings));
         QVERIFY(phrase);
         QCOMPARE(slotTexts(*phrase).mid(0, 6), (QStringList{"metropolis", "urban center", "", "", "", ""}));
+        // The thesaurus writes a name's head word in lower case, its own spelling among the terms.
+        QVERIFY(!wv::mapThesaurusEntry(makeEntry("rhode island", {{"Rhode Island", "Little Rhody", "RI", "state^"}})));
+        const auto laws = wv::mapThesaurusEntry(makeEntry("laws", {{"Torah", "Laws", "sacred text^"}, {"rules", "statutes"}}));
+        QVERIFY(laws);
+        QCOMPARE(slotTexts(*laws), (QStringList{"rules", "statutes", "", "", "", "", "", "", ""}));
         const auto name = wv::mapThesaurusEntry(makeEntry("City", meanings));
         QVERIFY(name);
         QCOMPARE(slotTexts(*name).mid(0, 6), (QStringList{"metropolis", "", "", "Gotham", "", ""}));
@@ -193,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(wv::isOffensiveTerm(text), offensive);
     }
 
-    void mapsAllEntriesMergingLetterCase()
+    void mapsAllEntriesLeavingNamesOut()
     {
         const std::vector<wv::ThesaurusEntry> entries{
             makeEntry("polish", {{"shine", "burnish"}}),
@@ -201,12 +206,17 @@ private Q_SLOTS:
             makeEntry("empty", {{}}),
             makeEntry("Polish", {{"gloss", "shine", "buff"}}),
             makeEntry("big", {{"large"}}),
+            makeEntry("Rhode Island", {{"RI", "Ocean State", "American state^"}}),
+            makeEntry("BIG", {{"huge"}}),
+            makeEntry("Big", {{"Big Apple"}}),
         };
         const auto mapped = wv::mapThesaurus(entries);
         QCOMPARE(mapped.size(), size_t(2));
         QCOMPARE(mapped[0].head, QStringLiteral("polish"));
-        QCOMPARE(slotTexts(mapped[0]).mid(0, 6), (QStringList{"shine", "burnish", "gloss", "buff", "", ""}));
+        // Names are left alone, and lend the common word none of their meanings.
+        QCOMPARE(slotTexts(mapped[0]).mid(0, 6), (QStringList{"shine", "burnish", "", "", "", ""}));
         QCOMPARE(mapped[1].head, QStringLiteral("big"));
+        QCOMPARE(slotTexts(mapped[1]).mid(0, 3), (QStringList{"large", "", ""}));
     }
 };
 

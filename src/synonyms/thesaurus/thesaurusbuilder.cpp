@@ -136,9 +136,17 @@ std::vector<SynonymEntry> senseSlotEntries(const SenseIndex& index, const SenseS
     for (const SynonymEntry& e : entries) {
         const QString key = fromStoredText(e.head).toLower();
         const auto cls = side.dominantClass.constFind(key);
+        // "planted" is far more often the verb's past than the adjective.
+        PosTag tag = cls == side.dominantClass.constEnd() ? PosTag::Unknown : baseTag(*cls);
+        for (PosTag verbal : {PosTag::VBD, PosTag::VBG}) {
+            const QString lemma = index.lemma(key, verbal);
+            if (cls != side.dominantClass.constEnd() && lemma != key && index.inflect(lemma, verbal) == key
+                && index.knowsLemma(lemma, WordClass::Verb))
+                tag = verbal;
+        }
         if (cls == side.dominantClass.constEnd()) {
             out.push_back(e);
-        } else if (auto mapped = slotsFor(index, key, baseTag(*cls), e.head)) {
+        } else if (auto mapped = slotsFor(index, key, tag, e.head)) {
             out.push_back(std::move(*mapped));
         } else {
             continue;
@@ -147,13 +155,22 @@ std::vector<SynonymEntry> senseSlotEntries(const SenseIndex& index, const SenseS
     }
     QStringList lemmas(side.dominantClass.keyBegin(), side.dominantClass.keyEnd());
     lemmas.sort();
+    // The changed word of a form must be common ("took place" yes, "trod on" no).
+    const auto common = [&](const QString& lemma, const QString& form) {
+        const QStringList a = lemma.split(QLatin1Char(' ')), b = form.split(QLatin1Char(' '));
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!side.commonForms.contains(b[i]) || (a.size() > 1 && !side.commonForms.contains(a[i])))
+                return false;
+        }
+        return true;
+    };
     for (const QString& lemma : lemmas) {
-        if (lemma.contains(QLatin1Char(' ')))
-            continue;
         const WordClass cls = side.dominantClass.value(lemma);
         for (PosTag tag : inflectedTags(cls)) {
             const QString form = index.inflect(lemma, tag);
-            if (form.isEmpty() || heads.contains(form) || !side.commonForms.contains(form)
+            if (form.isEmpty() || form == lemma || heads.contains(form) || !common(lemma, form)
                 || usableHeadWord(form).isEmpty())
                 continue;
             if (auto mapped = slotsFor(index, form, tag, toStoredText(form))) {

@@ -496,7 +496,10 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
         };
         // A word of very many senses ("take", "line") has no safe synonym
         // without its sentence: only the broadest grade offers any.
-        const int domGrade = senses.size() >= ManySenses ? 2 : 0;
+        // So has a word whose first sense is not at least half of its uses ("way").
+        const int domCount0 = senses.front().count;
+        const bool dominant = total > 0 ? domCount0 * 2 >= total : senses.size() <= 3;
+        const int domGrade = senses.size() >= ManySenses ? 2 : dominant ? 0 : 1;
         const Synset& dom = *senses.front().synset;
         consider(dom, domGrade, 0, dom.offset, pos, false);
         for (const Pointer& p : dom.pointers) {
