@@ -1,6 +1,7 @@
 #include "fuzzchecks.h"
 
 #include "engine/autorun.h"
+#include "engine/postagger.h"
 #include "engine/tokenizer.h"
 #include "shell/services.h"
 #include "shell/settingsfile.h"
@@ -11,6 +12,7 @@
 #include "synonyms/thesaurus/thesaurusmapping.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #define WV_REQUIRE(condition)                                                                                          \
     do {                                                                                                               \
@@ -203,6 +205,43 @@ QString checkAutorun(const QByteArray& bytes)
     for (const wv::ReplacedWord& w : r.replacements)
         WV_REQUIRE(r.text.mid(w.offset, w.synonym.size()) == w.synonym);
     WV_REQUIRE(r.replacedPercentage() >= 0 && r.replacedPercentage() <= 100);
+    return {};
+}
+
+QString checkPosTaggerModel(const QByteArray& bytes)
+{
+    constexpr qsizetype headerSize = 44;
+    QList<QByteArray> models{bytes};
+    if (bytes.size() >= headerSize) {
+        // The checksum of the model file: 64-bit FNV-1a steps over little-endian words.
+        quint64 h = 0xCBF29CE484222325ull;
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + headerSize;
+        const qsizetype n = bytes.size() - headerSize;
+        for (qsizetype i = 0; i < n / 8; ++i)
+            h = (h ^ qFromLittleEndian<quint64>(p + 8 * i)) * 0x100000001B3ull;
+        for (qsizetype i = n / 8 * 8; i < n; ++i)
+            h = (h ^ p[i]) * 0x100000001B3ull;
+        QByteArray fixed = bytes;
+        qToLittleEndian<quint64>(h, fixed.data() + headerSize - 8);
+        models.append(fixed);
+    }
+    static const QStringList tokens = wv::TokenizeDocument(
+        QStringLiteral("\u201CThe houses \u2014 all of them \u2014 were sold,\u201D said Mr. Brown. (It rained!) "
+                       "<p>A <b>well-known</b> U.S. firm's 1,200 workers... don't care</p>"),
+        true);
+    for (const QByteArray& model : models) {
+        wv::PosTagger tagger;
+        const bool loaded = tagger.loadModel(model);
+        WV_REQUIRE(loaded == tagger.isLoaded());
+        const QList<wv::PosTag> tags = tagger.tagDocumentTokens(tokens, true);
+        WV_REQUIRE(tags.size() == tokens.size());
+        for (const wv::PosTag t : tags)
+            WV_REQUIRE(t < wv::PosTag::Count && (loaded || t == wv::PosTag::Unknown || t == wv::PosTag::Punct));
+        QList<QStringView> words;
+        for (const QString& t : tokens)
+            words.append(t);
+        WV_REQUIRE(tagger.tagSentence(words).size() == words.size());
+    }
     return {};
 }
 

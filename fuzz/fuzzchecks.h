@@ -17,5 +17,9 @@ QString checkThesaurusReader(const QByteArray& bytes);
 // The automatic run: the first byte picks the options, the rest is the
 // text. Uses a small synonym database made on first use.
 QString checkAutorun(const QByteArray& bytes);
+// The part-of-speech model loader: the input as it is and with its checksum
+// made right (so the checks behind it are reached); a model it takes must
+// tag without fault.
+QString checkPosTaggerModel(const QByteArray& bytes);
 
 } // namespace wvfuzz

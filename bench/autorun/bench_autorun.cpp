@@ -12,6 +12,8 @@
 #include "engine/autorun.h"
 #include "engine/tokenizer.h"
 #include "shell/settings.h"
+#include "synonyms/database.h"
+#include "synonyms/synonymdb.h"
 #include "synonyms/synonymindex.h"
 
 #include <QCommandLineParser>
@@ -191,6 +193,8 @@ int main(int argc, char** argv)
         {"no-word-pairs", "Look up single words only."},
         {"extra-strong", "The reverse lookup."},
         {"html", "HTML mode (the markup test at every found span)."},
+        {"literal", "The plain run: no fit to the sentence, names not left alone."},
+        {"query-baseline", "Also time one database query per tried span on this many spans and compare.", "n"},
         {"make-corpus", "Only write the prose file and stop."},
     });
     parser.process(app);
@@ -247,6 +251,7 @@ int main(int argc, char** argv)
     options.extraStrong = parser.isSet("extra-strong");
     options.html = parser.isSet("html");
     options.seed = 1;
+    options.fit = parser.isSet("literal") ? wv::FitSettings{false, false} : wv::FitSettings{};
     const int repeat = std::max(1, parser.value("repeat").toInt());
     qint64 bestMs = std::numeric_limits<qint64>::max();
     qint64 bestCpuMs = bestMs;
@@ -260,7 +265,47 @@ int main(int argc, char** argv)
         bestCpuMs = std::min(bestCpuMs, cpuMs() - cpu);
     }
 
-    out() << "prose:          " << corpus << "\n"
+    // One query per tried span, as a run without the in-memory index would
+    // make them: the spans the walk tries (longest first, skipping the
+    // tokens of a found span), a sample of them timed against the file.
+    QString baseline;
+    if (parser.isSet("query-baseline")) {
+        const std::vector<wv::TokenSpan> spans = wv::DocumentTokenSpans(text, false);
+        QStringList tried;
+        qint64 triedCount = 0;
+        const qsizetype sample = std::max(1, parser.value("query-baseline").toInt());
+        for (qsizetype i = 0; i < qsizetype(spans.size()); ++i) {
+            for (qsizetype L = std::min<qsizetype>(2, qsizetype(spans.size()) - 1 - i); L >= 0; --L) {
+                const QString w = wv::NormalizeForLookup(text.sliced(spans[size_t(i)].offset,
+                                                                     spans[size_t(i + L)].end() - spans[size_t(i)].offset)).trimmed();
+                ++triedCount;
+                if (tried.size() < sample)
+                    tried << w;
+                if (!w.isEmpty() && index.lookupGrade(w, 100)) {
+                    i += L;
+                    break;
+                }
+            }
+        }
+        wv::Database db(parser.value("db"), wv::synonymDatabasePassword());
+        const qint64 start = cpuMs();
+        timer.restart();
+        for (const QString& w : tried)
+            wv::lookupGrade(db, w, 100);
+        const double perQueryMs = double(std::max<qint64>(timer.elapsed(), 1)) / double(tried.size());
+        const double perQueryCpuMs = double(std::max<qint64>(cpuMs() - start, 1)) / double(tried.size());
+        const double estimateCpuMs = perQueryCpuMs * double(triedCount);
+        baseline = QStringLiteral("one query a span: %1 spans tried; %2 us a query (CPU %3 us, %4 timed): about %5 s CPU, "
+                                  "%6 times the run's CPU\n")
+                       .arg(triedCount)
+                       .arg(perQueryMs * 1000.0, 0, 'f', 1)
+                       .arg(perQueryCpuMs * 1000.0, 0, 'f', 1)
+                       .arg(tried.size())
+                       .arg(estimateCpuMs / 1000.0, 0, 'f', 1)
+                       .arg(estimateCpuMs / double(std::max<qint64>(bestCpuMs, 1)), 0, 'f', 0);
+    }
+
+    out() << baseline << "prose:          " << corpus << "\n"
           << "size:           " << f.size() << " bytes, " << text.size() << " characters\n"
           << "tokens:         " << result.totalWords << "\n"
           << "replaced:       " << result.replacedWords << " (" << result.replacedPercentage() << " %)\n"

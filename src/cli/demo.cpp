@@ -38,6 +38,7 @@ int Demo::run(const QCommandLineParser& parser)
     }
     AutoRunOptions options;
     options.html = doc->web;
+    options.fit = readFitSettings();
     const AutoRunResult result = RunAutomatic(doc->text, options, *index);
     out() << QString(result.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n\n";
     writeReport(out(), result);

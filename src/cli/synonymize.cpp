@@ -60,6 +60,17 @@ bool runOptions(const QCommandLineParser& parser, AutoRunOptions& options, QStri
     options.pattern = *pattern;
     options.extraStrong = parser.isSet(QStringLiteral("extra-strong"));
     options.wordPairs = !parser.isSet(QStringLiteral("no-word-pairs"));
+    options.fit = readFitSettings();
+    if (parser.isSet(QStringLiteral("fit")))
+        options.fit.fitToSentence = true;
+    if (parser.isSet(QStringLiteral("no-fit")))
+        options.fit.fitToSentence = false;
+    if (parser.isSet(QStringLiteral("leave-names")))
+        options.fit.leaveNamesAlone = true;
+    if (parser.isSet(QStringLiteral("replace-names")))
+        options.fit.leaveNamesAlone = false;
+    if (parser.isSet(QStringLiteral("literal")))
+        options.fit = FitSettings{false, false};
     if (parser.isSet(QStringLiteral("seed"))) {
         options.seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
         if (!ok) {
@@ -285,6 +296,11 @@ void Synonymize::setUp(QCommandLineParser& parser) const
         {"pattern", QStringLiteral("Replace: all, 1/10, 3/7, 2/5, 1/2 or N/M (the first N of every M words found; default all)."), QStringLiteral("pattern"), QStringLiteral("all")},
         {"extra-strong", QStringLiteral("Extra strong replacement: also find words among the synonyms.")},
         {"no-word-pairs", QStringLiteral("Look up single words only, not pairs and triples.")},
+        {"literal", QStringLiteral("The plain run: neither fit synonyms to the sentence nor leave names alone.")},
+        {"fit", QStringLiteral("Fit synonyms to the sentence (default: as the options window left it, on at first).")},
+        {"no-fit", QStringLiteral("Do not fit synonyms to the sentence.")},
+        {"leave-names", QStringLiteral("Leave names, set phrases and small words alone (default: as the options window left it, on at first).")},
+        {"replace-names", QStringLiteral("Do not leave names and set phrases alone.")},
         {"html", QStringLiteral("Web source: never replace inside tags, title, head, style or script (default: by the file's extension).")},
         {"seed", QStringLiteral("Seed of the random choices; the same seed and input give the same output."), QStringLiteral("n")},
         {"db", QStringLiteral("The synonym database (default: that of the stored language)."), QStringLiteral("file")},

@@ -210,6 +210,7 @@ void StartAutomaticWithGrade(FrmMain& editor, int grade)
         return;
     AutoRunOptions options;
     options.grade = grade;
+    options.fit = readFitSettings();
     finishRun(editor, RunAutomaticInEditor(editor, options, true));
 }
 

@@ -90,6 +90,9 @@ frmPattern::frmPattern(QWidget* owner)
     ui->imgHelp->setIcon(helpIcon());
     ui->txtOne->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->txtOne));
     ui->txtOne->installEventFilter(this);
+    const FitSettings fit = readFitSettings();
+    ui->chkFit->setChecked(fit.fitToSentence);
+    ui->chkNames->setChecked(fit.leaveNamesAlone);
 
     connect(ui->cmdSyn, &QPushButton::clicked, this, &frmPattern::run);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -201,6 +204,8 @@ void frmPattern::run()
     m_options.grade = grade;
     m_options.pattern = option == PatternOption::Custom ? *custom : ReplacePattern::forOption(option);
     m_options.extraStrong = ui->chkextra->isChecked();
+    m_options.fit = FitSettings{ui->chkFit->isChecked(), ui->chkNames->isChecked()};
+    writeFitSettings(m_options.fit);
     accept();
 }
 

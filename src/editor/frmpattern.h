@@ -6,7 +6,9 @@
 //
 // Control names (Qt object names cannot hold "(index)"): optGrade(i) ->
 // optGrade_i (i = 1..3), optPat(i) -> optPat_i (i = 1..6). The help picture
-// is imgHelp, the buttons cmdSyn ("Run"), cmdCancel and cmdBypass.
+// is imgHelp, the buttons cmdSyn ("Run"), cmdCancel and cmdBypass. The check
+// boxes chkFit ("Fit synonyms to the sentence") and chkNames ("Leave names
+// alone") start as the settings remember them and are remembered on "Run".
 
 #include "engine/autorun.h"
 
@@ -29,7 +31,7 @@ public:
     explicit frmPattern(QWidget* owner = nullptr);
     ~frmPattern() override;
 
-    // The grade, pattern and "Extra strong replacement" chosen with "Run"
+    // The grade, pattern, "Extra strong replacement" and the fit chosen with "Run"
     // (the other fields keep their defaults).
     AutoRunOptions options() const { return m_options; }
     bool showReport() const;

@@ -78,6 +78,7 @@ struct SpanInfo {
     QString word; // the lookup form, apostrophes as written: the text searched in the document
     std::array<QString, 2> firstChoice; // slot 1 and 2 of the grade, inserted form; empty: unusable
     QStringList fallback; // asigna_word's candidates, inserted form
+    QStringList choices; // all of them as stored, for the fitted choice
 };
 
 // One run over one text. The document changes only behind the point the walk
@@ -115,6 +116,9 @@ public:
         m_result.edits.reserve(tokens + tokens / 4);
         m_result.replacements.reserve(tokens);
         m_result.trail.reserveReplacements(tokens);
+        if (m_options.fit.any() && !spans.empty())
+            m_fit.emplace(m_text, spans, m_options.html, m_options.fit,
+                          m_options.fitResources.value_or(FitResources::forIndex(m_index)), m_options.grade);
         if (!spans.empty() && !m_tables.isEmpty())
             Reemp(qsizetype(spans.size()) - 1);
         recordPending();
@@ -160,14 +164,14 @@ private:
         if (w.isEmpty() || (w.size() == 1 && w.front() == u'\n'))
             return false;
         const SpanInfo* info = spanInfo(w, L == 0);
-        if (!info)
+        if (!info || (m_fit && !m_fit->mayReplace(i, L)))
             return false;
         const qsizetype occurrence = locate(info->word, i, L);
         if (occurrence < 0)
             return false; // the span's text is not in the document as one piece: try shorter spans
         ++m_windowCount;
         m_searchCursor = occurrence;
-        chooseAndReplace(i, *info, occurrence);
+        chooseAndReplace(i, L, *info, occurrence);
         return true;
     }
 
@@ -279,8 +283,29 @@ private:
         }
         for (const QString& candidate : asignaCandidates(entry, m_options.grade, info.word))
             info.fallback.append(insertedForm(candidate, info.word));
+        if (m_fit)
+            info.choices = fitChoices(match->entry, info.word);
         m_known.insert(w, qint32(m_infos.size() - 1));
         return &info;
+    }
+
+    // The grade's first-choice slots and asigna_word's candidates, each once,
+    // as the fit judges them.
+    QStringList fitChoices(const SynonymEntry& entry, const QString& word) const
+    {
+        QStringList values;
+        for (int r = 0; r < 2; ++r)
+            values.append(fromStoredText(entry.value(m_tables[r]).trimmed()));
+        values.append(asignaCandidates(entry, m_options.grade, word));
+        QStringList choices;
+        for (const QString& value : values) {
+            if (!isUsableSynonym(value, word))
+                continue;
+            const QString choice = StripWordClassTag(value.trimmed());
+            if (!choices.contains(choice, Qt::CaseInsensitive))
+                choices.append(choice);
+        }
+        return choices;
     }
 
     // The search is anchored to the span's own tokens: an occurrence further
@@ -296,14 +321,19 @@ private:
         return at < 0 ? -1 : from + at;
     }
 
-    void chooseAndReplace(qsizetype i, const SpanInfo& info, qsizetype occurrence)
+    void chooseAndReplace(qsizetype i, qsizetype L, const SpanInfo& info, qsizetype occurrence)
     {
         m_searchCursor = occurrence + info.word.size();
         const int r = int(2 * m_random.next());
         if (info.bypassed)
             return;
         QString synonym = info.firstChoice[size_t(r)];
-        if (synonym.isEmpty()) {
+        if (m_fit && m_options.fit.fitToSentence) {
+            const QStringList usable = m_fit->usable(i, L, info.word, info.choices);
+            if (usable.isEmpty())
+                return;
+            synonym = insertedForm(Random_word(usable, m_random.next()), info.word);
+        } else if (synonym.isEmpty()) {
             if (info.fallback.isEmpty())
                 return;
             synonym = Random_word(info.fallback, m_random.next());
@@ -384,6 +414,7 @@ private:
     RunRandom m_random;
 
     const std::vector<TokenSpan>* m_spans = nullptr;
+    std::optional<SentenceFit> m_fit;
     MarkupIndex m_markup; // of the source, told of the synonyms that bring markup
     int m_windowCount = 0;
     // SearchCursor: 0-based source offset from which the next span is searched.

@@ -9,6 +9,7 @@
 #include "editor/documentedit.h"
 #include "engine/patterns.h"
 #include "engine/replacementtrail.h"
+#include "engine/sentencefit.h"
 #include "synonyms/synonymschema.h"
 
 #include <QList>
@@ -41,6 +42,11 @@ struct AutoRunOptions {
     bool visualFeedback = true;
     // The generator is seeded once per run: from this, or from the clock.
     std::optional<quint64> seed;
+    // "Fit synonyms to the sentence" and "Leave names alone"; both off is
+    // the plain run.
+    FitSettings fit;
+    // What the fit draws on; unset: FitResources::forIndex of the run's index.
+    std::optional<FitResources> fitResources;
 };
 
 // One line of the report's lists: the word found ("Word:") and the synonym

@@ -37,9 +37,14 @@ public:
     QStringList offers(QStringView word, PosTag tag, int grade) const;
     // True when the side data knows word at all (in any class).
     bool knowsWord(QStringView word) const;
+    // True when lemma (a base form) is known in that class.
+    bool knowsLemma(QStringView lemma, WordClass wordClass) const;
     // The word's base form for the tag ("took"/VBD -> "take"); the word
     // itself in lower case when unknown.
     QString lemma(QStringView word, PosTag tag) const;
+    // The form of a base form for the tag ("take"/VBD -> "took"); empty when
+    // the word has none (an adjective without a comparative).
+    QString inflect(QStringView lemma, PosTag tag) const;
 
     // For each word of a sentence (with its tags): true when it belongs to a
     // known multi-word expression ("took place", "as well as", "take to",

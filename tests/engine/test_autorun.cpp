@@ -91,6 +91,7 @@ class TestAutoRun : public QObject {
         options.wordPairs = o.wordPairs;
         options.html = o.html;
         options.seed = seed;
+        options.fit = FitSettings{false, false}; // the plain run, as specified
         return RunAutomatic(text, options, m_index);
     }
 
@@ -473,6 +474,7 @@ private slots:
         QList<qint64> calls;
         AutoRunOptions options;
         options.seed = 1;
+        options.fit = FitSettings{false, false};
         const AutoRunResult r = RunAutomatic(text, options, m_index, [&](qint64 done, qint64 total) {
             calls << done << total;
             return calls.size() < 4;
@@ -512,6 +514,7 @@ private slots:
             words << QStringLiteral("big");
         AutoRunOptions options;
         options.seed = 1;
+        options.fit = FitSettings{false, false};
         const AutoRunResult r = RunAutomaticWithProgress(words.join(u' '), options, m_index);
         installProgressFactory({});
         setContinueFlag(true);

@@ -3,6 +3,7 @@
 
 #include "common/testhome.h"
 #include "editor/rtfreader.h"
+#include "engine/sentencefit.h"
 #include "shell/settings.h"
 #include "synonyms/bypasslist.h"
 #include "synonyms/database.h"
@@ -98,6 +99,8 @@ private slots:
         m_home = std::make_unique<wvtest::TempHome>();
         m_db = m_home->file(QStringLiteral("fixture.mdb"));
         createDatabase(m_db, English);
+        // The plain run unless a test asks for the fit.
+        writeFitSettings(FitSettings{false, false});
     }
 
     void cleanup() { m_home.reset(); }
@@ -302,7 +305,7 @@ private slots:
                                      "\\pard\\qc\\f0\\fs28 The big house\\par"
                                      "\\pard\\f1\\fs20 is \\i old and big\\i0 .\\par}");
         const QString out = m_home->file("styled-out.rtf");
-        QCOMPARE(cli({in, "-o", out, "--db", m_db}).code, 0);
+        QCOMPARE(cli({in, "-o", out, "--db", m_db, "--literal"}).code, 0);
         const RichDocument source = RtfReader::read(readFile(in));
         const RichDocument result = RtfReader::read(readFile(out));
         QCOMPARE(result.plainText(), QStringLiteral("The large home\r\nis old and large."));
@@ -319,6 +322,41 @@ private slots:
         QCOMPARE(runs, (QStringList{"The |Times New Roman|28|", "large|Times New Roman|28|b", " |Times New Roman|28|",
                                     "home|Times New Roman|28|b", "is |Courier New|20|", "old and |Courier New|20|i",
                                     "large|Courier New|20|bi", ".|Courier New|20|"}));
+    }
+
+    // A fresh data folder fits synonyms and leaves names alone; --literal is
+    // the plain run, and the switches override what the settings remember.
+    void fitSwitches_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray plain("They met at that place in the Robert fulton Fulton home.");
+        const QByteArray fitted("They met there in the Fulton house.");
+        QTest::newRow("fresh folder: fit on") << false << QStringList{} << fitted;
+        QTest::newRow("--literal") << false << QStringList{"--literal"} << plain;
+        QTest::newRow("stored off") << true << QStringList{} << plain;
+        QTest::newRow("stored off, --fit --leave-names") << true << QStringList{"--fit", "--leave-names"} << fitted;
+        QTest::newRow("--no-fit --replace-names") << false << QStringList{"--no-fit", "--replace-names"} << plain;
+    }
+
+    void fitSwitches()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, expected);
+        const QString db = m_home->file(QStringLiteral("names.mdb"));
+        // "house" -> "Fulton home" would bring a name in; "there" and
+        // "Fulton" are a small word and a name.
+        createDatabase(db, {entry("there", {"at that place"}), entry("fulton", {"robert fulton"}),
+                            entry("house", {"Fulton home"})});
+        if (!stored) {
+            DeleteSetting(RegistryRoot::CurrentUser, SettingsKey(), QString::fromLatin1(FitSynonymsValueName));
+            DeleteSetting(RegistryRoot::CurrentUser, SettingsKey(), QString::fromLatin1(LeaveNamesAloneValueName));
+        }
+        const Run r = cli(QStringList{"--db", db, "--seed", "5"} + args, "They met there in the Fulton house.");
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, expected);
     }
 
     void defaultDatabaseOfTheStoredLanguage()

@@ -18,6 +18,7 @@ const std::pair<const char*, Check> Targets[] = {
     {"settings_parser", wvfuzz::checkSettingsParser},
     {"thesaurus_reader", wvfuzz::checkThesaurusReader},
     {"autorun", wvfuzz::checkAutorun},
+    {"postagger_model", wvfuzz::checkPosTaggerModel},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // the automatic run.
 
 #include "common/testhome.h"
+#include "engine/sentencefit.h"
 #include "shell/settings.h"
 #include "synonyms/bypasslist.h"
 #include "synonyms/database.h"
@@ -40,6 +41,8 @@ public:
         wv::addSynonymEntries(db, entries);
         wv::addBypassWord(db, QStringLiteral("cat"));
         wv::setSynonymDatabasePath(path);
+        // These windows are tested on the plain run; the fit has its own tests.
+        wv::writeFitSettings(wv::FitSettings{false, false});
     }
 
     TempHome home;

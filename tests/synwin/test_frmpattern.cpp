@@ -1,4 +1,5 @@
 #include "editor/frmpattern.h"
+#include "engine/sentencefit.h"
 #include "fixture.h"
 #include "shell/interaction.h"
 
@@ -40,6 +41,10 @@ private Q_SLOTS:
     void cancelCloses();
     void helpBalloon();
     void editBypassWordsOpensTheBypassList();
+    void fitOptionsOnInAFreshFolder();
+    void fitOptionsRememberedOnRun_data();
+    void fitOptionsRememberedOnRun();
+    void fitOptionsNotRememberedOnCancel();
 
 private:
     std::unique_ptr<wvtest::SynonymHome> m_home;
@@ -261,6 +266,68 @@ void TestFrmPattern::editBypassWordsOpensTheBypassList()
     child<QPushButton>(m_window.get(), "cmdBypass")->click();
     QCOMPARE(shown, QStringLiteral("frmBypassEdit"));
     QVERIFY(m_window->isVisible());
+}
+
+void TestFrmPattern::fitOptionsOnInAFreshFolder()
+{
+    DeleteSetting(RegistryRoot::CurrentUser, SettingsKey(), QString::fromLatin1(FitSynonymsValueName));
+    DeleteSetting(RegistryRoot::CurrentUser, SettingsKey(), QString::fromLatin1(LeaveNamesAloneValueName));
+    frmPattern w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(child<QCheckBox>(&w, "chkFit")->text(), QStringLiteral("Fit synonyms to the sentence"));
+    QCOMPARE(child<QCheckBox>(&w, "chkNames")->text(), QStringLiteral("Leave names alone"));
+    QVERIFY(child<QCheckBox>(&w, "chkFit")->isChecked());
+    QVERIFY(child<QCheckBox>(&w, "chkNames")->isChecked());
+    QTest::mouseClick(child<QPushButton>(&w, "cmdSyn"), Qt::LeftButton);
+    QVERIFY(w.options().fit.fitToSentence);
+    QVERIFY(w.options().fit.leaveNamesAlone);
+}
+
+void TestFrmPattern::fitOptionsRememberedOnRun_data()
+{
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<bool>("names");
+    QTest::newRow("both on") << true << true;
+    QTest::newRow("fit only") << true << false;
+    QTest::newRow("names only") << false << true;
+    QTest::newRow("both off") << false << false;
+}
+
+void TestFrmPattern::fitOptionsRememberedOnRun()
+{
+    QFETCH(bool, fit);
+    QFETCH(bool, names);
+    frmPattern* w = m_window.get();
+    // The fixture stores both off.
+    QVERIFY(!child<QCheckBox>(w, "chkFit")->isChecked());
+    QVERIFY(!child<QCheckBox>(w, "chkNames")->isChecked());
+    for (const char* name : {"chkFit", "chkNames"}) {
+        QCheckBox* box = child<QCheckBox>(w, name);
+        QVERIFY(box->isVisible());
+        QVERIFY(w->rect().contains(QRect(box->mapTo(w, QPoint(0, 0)), box->size())));
+    }
+    if (fit)
+        child<QCheckBox>(w, "chkFit")->click();
+    if (names)
+        child<QCheckBox>(w, "chkNames")->click();
+    QTest::mouseClick(child<QPushButton>(w, "cmdSyn"), Qt::LeftButton);
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QCOMPARE(w->options().fit.fitToSentence, fit);
+    QCOMPARE(w->options().fit.leaveNamesAlone, names);
+    QCOMPARE(readAppSetting(QString::fromLatin1(FitSynonymsValueName)), fit ? QStringLiteral("1") : QStringLiteral("0"));
+    frmPattern again;
+    QCOMPARE(child<QCheckBox>(&again, "chkFit")->isChecked(), fit);
+    QCOMPARE(child<QCheckBox>(&again, "chkNames")->isChecked(), names);
+}
+
+void TestFrmPattern::fitOptionsNotRememberedOnCancel()
+{
+    frmPattern* w = m_window.get();
+    child<QCheckBox>(w, "chkFit")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(w, "cmdCancel"), Qt::LeftButton);
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QVERIFY(!readFitSettings().fitToSentence);
 }
 
 QTEST_MAIN(TestFrmPattern)

@@ -52,8 +52,9 @@ private Q_SLOTS:
     {
         wvtest::TempHome home;
         wv::Database db(EnglishFile, wv::synonymDatabasePassword());
+        // Words without a safe synonym have no entry; inflected forms have their own.
         const int heads = count(db, "SELECT COUNT(*) FROM Words");
-        QVERIFY2(heads > 90000 && heads < 200000, qPrintable(QString::number(heads)));
+        QVERIFY2(heads > 60000 && heads < 200000, qPrintable(QString::number(heads)));
         // Every head word has its row in all nine slot tables.
         for (const QString& table : wv::SynonymTables().mid(1))
             QCOMPARE(count(db, "SELECT COUNT(*) FROM " + table), heads);
@@ -64,15 +65,20 @@ private Q_SLOTS:
     {
         wvtest::TempHome home;
         wv::Database db(EnglishFile, wv::synonymDatabasePassword());
-        const QStringList full = gradeSynonyms(db, "house", 100);
-        QCOMPARE(full.size(), 3);
-        QVERIFY2(full.contains("home"), qPrintable(full.join(", ")));
-        QVERIFY(!full.contains("house"));
+        // The building, not the household: nothing at 100 %, "home" at 80 %.
+        QVERIFY(gradeSynonyms(db, "house", 100).isEmpty());
+        const QStringList near = gradeSynonyms(db, "house", 80);
+        QVERIFY2(near.contains("home"), qPrintable(near.join(", ")));
+        for (int grade : {100, 80, 60})
+            QVERIFY(!gradeSynonyms(db, "house", grade).contains("family"));
+        // Inflected head words offer the same form.
+        QVERIFY2(gradeSynonyms(db, "houses", 80).contains("homes"), qPrintable(gradeSynonyms(db, "houses", 80).join(", ")));
+        QVERIFY2(gradeSynonyms(db, "bought", 100).contains("purchased"), qPrintable(gradeSynonyms(db, "bought", 100).join(", ")));
         // The database compares without regard to case, and "'" is stored as "´".
-        QCOMPARE(gradeSynonyms(db, "House", 100), full);
+        QCOMPARE(gradeSynonyms(db, "House", 80), near);
         QVERIFY(count(db, "SELECT COUNT(*) FROM Words WHERE Words LIKE '%\u00B4%'") > 0);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM Words WHERE Words LIKE '%''%'"), 0);
-        QVERIFY(!gradeSynonyms(db, "ice cream", 100).isEmpty() || !gradeSynonyms(db, "ice cream", 60).isEmpty());
+        QVERIFY2(gradeSynonyms(db, "take place", 100).contains("happen"), qPrintable(gradeSynonyms(db, "take place", 100).join(", ")));
     }
 
     void valuesRespectTheLimits_data()
@@ -117,9 +123,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("word");
-        for (const char* word : {"a", "at", "in", "One", "I", "the", "an", "of"})
+        for (const char* word : {"a", "at", "in", "One", "I", "the", "an", "of", "not", "here", "Nobody"})
             QTest::newRow(word) << EnglishFile << QString::fromLatin1(word);
-        for (const char* word : {"de", "el", "La", "que", "y"})
+        for (const char* word : {"de", "el", "La", "que", "y", "cerca", "muy"})
             QTest::newRow(word) << SpanishFile << QString::fromLatin1(word);
     }
 
@@ -138,9 +144,9 @@ private Q_SLOTS:
     void synonymizingLeavesFunctionWordsAlone()
     {
         wvtest::TempHome home;
-        const QByteArray text = "I live in a house at the end of one road.";
+        const QByteArray text = "I bought a big car at the end of one road.";
         // The function words stay, in order, whatever the random choices.
-        const QRegularExpression kept(QStringLiteral("^I \\S.* in a \\S.* at the \\S.* of one \\S.*\\.\\s*$"));
+        const QRegularExpression kept(QStringLiteral("^I \\S.* a \\S.* at the \\S.* of one \\S.*\\.\\s*$"));
         for (int seed = 1; seed <= 5; ++seed) {
             QProcess p;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -109,8 +109,9 @@ private Q_SLOTS:
         const auto stats = wv::thesaurusStats(wv::readThesaurusFiles({EnglishFixture}));
         QCOMPARE(stats.headWords, 5);
         QCOMPARE(stats.multiWordHeads, 1);
-        // house 3/3/3, happy 1/2/1, ice cream 1/1/1, don't 1/1/0, café 2/1/0
-        QCOMPARE(stats.synonymsInGrade, (std::array<int, 3>{8, 8, 5}));
+        // house 3/2/3, happy 1/2/1, ice cream 1/1/1, don't 1/1/0, café 1/1/0
+        // (single words get no phrases: "put up", "coffee shop")
+        QCOMPARE(stats.synonymsInGrade, (std::array<int, 3>{7, 7, 5}));
         QCOMPARE(stats.entriesWithGrade, (std::array<int, 3>{5, 5, 3}));
     }
 

@@ -51,10 +51,31 @@ private Q_SLOTS:
         }));
         QVERIFY(entry);
         QCOMPARE(entry->head, QStringLiteral("house"));
-        // Plain synonyms without room at 100 % fall to 80 %, single words first.
+        // Plain synonyms without room at 100 % fall to 80 %; a single word
+        // gets no phrase ("put up").
         QCOMPARE(slotTexts(*entry), (QStringList{"family", "household", "home",
-                                             "menage", "domiciliate", "put up",
+                                             "menage", "domiciliate", "",
                                              "dwelling", "abode", "unit"}));
+    }
+
+    void namesAndPhrasesOnlyForTheirLike()
+    {
+        const QList<QStringList> meanings{{"City of London", "metropolis", "urban center", "Gotham~", "town^"}};
+        const auto city = wv::mapThesaurusEntry(makeEntry("city", meanings));
+        QVERIFY(city);
+        QCOMPARE(slotTexts(*city), (QStringList{"metropolis", "", "", "", "", "", "town", "", ""}));
+        // A head word of several words may have phrases, a name may have names.
+        const auto phrase = wv::mapThesaurusEntry(makeEntry("big city", meanings));
+        QVERIFY(phrase);
+        QCOMPARE(slotTexts(*phrase).mid(0, 6), (QStringList{"metropolis", "urban center", "", "", "", ""}));
+        // The thesaurus writes a name's head word in lower case, its own spelling among the terms.
+        QVERIFY(!wv::mapThesaurusEntry(makeEntry("rhode island", {{"Rhode Island", "Little Rhody", "RI", "state^"}})));
+        const auto laws = wv::mapThesaurusEntry(makeEntry("laws", {{"Torah", "Laws", "sacred text^"}, {"rules", "statutes"}}));
+        QVERIFY(laws);
+        QCOMPARE(slotTexts(*laws), (QStringList{"rules", "statutes", "", "", "", "", "", "", ""}));
+        const auto name = wv::mapThesaurusEntry(makeEntry("City", meanings));
+        QVERIFY(name);
+        QCOMPARE(slotTexts(*name).mid(0, 6), (QStringList{"metropolis", "", "", "Gotham", "", ""}));
     }
 
     void gradesFollowRelations()
@@ -66,7 +87,7 @@ private Q_SLOTS:
 
     void prefersFirstMeaningThenSingleWords()
     {
-        const auto entry = wv::mapThesaurusEntry(makeEntry("cafe", {
+        const auto entry = wv::mapThesaurusEntry(makeEntry("coffee bar", {
             {"coffee shop", "coffeehouse"},
             {"bistro", "restaurant", "eating house"},
         }));
@@ -180,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(wv::isOffensiveTerm(text), offensive);
     }
 
-    void mapsAllEntriesMergingLetterCase()
+    void mapsAllEntriesLeavingNamesOut()
     {
         const std::vector<wv::ThesaurusEntry> entries{
             makeEntry("polish", {{"shine", "burnish"}}),
@@ -188,12 +209,17 @@ private Q_SLOTS:
             makeEntry("empty", {{}}),
             makeEntry("Polish", {{"gloss", "shine", "buff"}}),
             makeEntry("big", {{"large"}}),
+            makeEntry("Rhode Island", {{"RI", "Ocean State", "American state^"}}),
+            makeEntry("BIG", {{"huge"}}),
+            makeEntry("Big", {{"Big Apple"}}),
         };
         const auto mapped = wv::mapThesaurus(entries);
         QCOMPARE(mapped.size(), size_t(2));
         QCOMPARE(mapped[0].head, QStringLiteral("polish"));
-        QCOMPARE(slotTexts(mapped[0]).mid(0, 6), (QStringList{"shine", "burnish", "gloss", "buff", "", ""}));
+        // Names are left alone, and lend the common word none of their meanings.
+        QCOMPARE(slotTexts(mapped[0]).mid(0, 6), (QStringList{"shine", "burnish", "", "", "", ""}));
         QCOMPARE(mapped[1].head, QStringLiteral("big"));
+        QCOMPARE(slotTexts(mapped[1]).mid(0, 3), (QStringList{"large", "", ""}));
     }
 };
 

@@ -5,11 +5,13 @@
 #include "synonyms/database.h"
 #include "synonyms/thesaurus/mythesreader.h"
 #include "synonyms/thesaurus/thesaurusbuilder.h"
+#include "synonyms/thesaurus/wordnetsenses.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -26,6 +28,18 @@ int main(int argc, char* argv[])
                                           QStringLiteral("Word list (one a line) for the bypass list; may be repeated."),
                                           QStringLiteral("file"));
     parser.addOption(bypassOption);
+    // The English side tables: all five together or none.
+    const QCommandLineOption wordnetOption(QStringLiteral("wordnet"), QStringLiteral("WordNet dictionary folder (side tables)."),
+                                           QStringLiteral("folder"));
+    const QCommandLineOption frequencyOption(QStringLiteral("frequency"), QStringLiteral("Word frequency list (word TAB count)."),
+                                             QStringLiteral("file"));
+    const QCommandLineOption wordListOption(QStringLiteral("word-list"), QStringLiteral("Spelling word list, one a line."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption verbsOption(QStringLiteral("irregular-verbs"), QStringLiteral("Irregular verbs: base past participle."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption phrasesOption(QStringLiteral("phrases"), QStringLiteral("Extra set phrases, one a line."),
+                                           QStringLiteral("file"));
+    parser.addOptions({wordnetOption, frequencyOption, wordListOption, verbsOption, phrasesOption});
     parser.addPositionalArgument(QStringLiteral("thesaurus"), QStringLiteral("MyThes .dat files, the preferred first."),
                                  QStringLiteral("files..."));
     parser.process(app);
@@ -46,13 +60,29 @@ int main(int argc, char* argv[])
         QStringList bypass;
         for (const QString& list : parser.values(bypassOption))
             bypass += wv::readWordList(list);
+        std::optional<wv::SenseSlots> senses;
+        if (parser.isSet(wordnetOption)) {
+            wv::WordNetSources sources{parser.value(wordnetOption), parser.value(frequencyOption),
+                                       parser.value(wordListOption), parser.value(verbsOption),
+                                       parser.value(phrasesOption)};
+            if (sources.frequencyFile.isEmpty() || sources.wordListFile.isEmpty()) {
+                err << "wordvane-thesaurus: --wordnet needs --frequency and --word-list.\n";
+                return 2;
+            }
+            senses.emplace();
+            senses->tables = wv::buildEnglishSenseTables(sources, &senses->dominantClass, &senses->commonForms);
+        }
         const qint64 readMs = timer.elapsed();
-        wv::writeSynonymDatabase(entries, output, wv::synonymDatabasePassword(), bypass);
-        const wv::ThesaurusStats stats = wv::thesaurusStats(entries);
+        const std::vector<wv::SynonymEntry> written
+            = wv::writeSynonymDatabase(entries, output, wv::synonymDatabasePassword(), bypass, senses ? &*senses : nullptr);
+        const wv::ThesaurusStats stats = wv::thesaurusStats(written);
         out << output << ": " << stats.headWords << " head words (" << stats.multiWordHeads << " of several words)";
         const char* grades[] = {"100 %", "80 %", "60 %"};
         for (int g = 0; g < 3; ++g)
             out << "; " << grades[g] << ": " << stats.entriesWithGrade[g] << " entries, " << stats.synonymsInGrade[g] << " synonyms";
+        if (senses)
+            out << "; side tables: " << senses->tables.entries.size() << " lemmas, " << senses->tables.forms.size()
+                << " forms, " << senses->tables.phrases.size() << " set phrases";
         out << "; " << bypass.size() << " bypass words; read " << readMs << " ms, written " << timer.elapsed() - readMs << " ms\n";
     } catch (const wv::ThesaurusError& e) {
         err << "wordvane-thesaurus: " << e.message() << "\n";

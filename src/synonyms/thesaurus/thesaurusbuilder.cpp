@@ -2,12 +2,14 @@
 
 #include "synonyms/bypasslist.h"
 #include "synonyms/database.h"
+#include "synonyms/senseindex.h"
 #include "synonyms/thesaurus/mythesreader.h"
 #include "synonyms/thesaurus/thesaurusmapping.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace wv {
 
@@ -63,16 +65,143 @@ QStringList readWordList(const QString& path)
     return words;
 }
 
-void writeSynonymDatabase(const std::vector<SynonymEntry>& entries, const QString& outputPath,
-                          const QString& password, const QStringList& bypassWords)
+namespace {
+
+PosTag baseTag(WordClass cls)
 {
+    switch (cls) {
+    case WordClass::Verb: return PosTag::VB;
+    case WordClass::Adjective: return PosTag::JJ;
+    case WordClass::Adverb: return PosTag::RB;
+    default: return PosTag::NN;
+    }
+}
+
+QList<PosTag> inflectedTags(WordClass cls)
+{
+    switch (cls) {
+    case WordClass::Noun: return {PosTag::NNS};
+    case WordClass::Verb: return {PosTag::VBD, PosTag::VBN, PosTag::VBG, PosTag::VBZ};
+    case WordClass::Adjective: return {PosTag::JJR, PosTag::JJS};
+    case WordClass::Adverb: return {PosTag::RBR, PosTag::RBS};
+    default: return {};
+    }
+}
+
+// Nine slots from the offers of word as tagged: each grade its own offers,
+// what a grade has no room for falls to the next.
+std::optional<SynonymEntry> slotsFor(const SenseIndex& index, const QString& word, PosTag tag, const QString& head)
+{
+    const QStringList all[3] = {index.offers(word, tag, 100), index.offers(word, tag, 80), index.offers(word, tag, 60)};
+    SynonymEntry entry;
+    entry.head = head;
+    QStringList used{word};
+    QStringList overflow;
+    bool any = false;
+    for (int g = 0; g < 3; ++g) {
+        QStringList queue;
+        for (const QString& w : all[g]) {
+            if (g == 0 || !all[g - 1].contains(w))
+                queue << w;
+        }
+        queue += overflow;
+        overflow.clear();
+        int filled = 0;
+        for (const QString& w : queue) {
+            const QString stored = toStoredText(w);
+            if (used.contains(w) || stored.size() > SynonymMaxLength)
+                continue;
+            if (filled == 3) {
+                overflow << w;
+                continue;
+            }
+            used << w;
+            entry.synonyms[size_t(g * 3 + filled++)] = stored;
+            any = true;
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    return entry;
+}
+
+} // namespace
+
+std::vector<SynonymEntry> senseSlotEntries(const SenseIndex& index, const SenseSlots& side,
+                                           const std::vector<SynonymEntry>& entries)
+{
+    std::vector<SynonymEntry> out;
+    out.reserve(entries.size());
+    QSet<QString> heads;
+    for (const SynonymEntry& e : entries) {
+        const QString key = fromStoredText(e.head).toLower();
+        const auto cls = side.dominantClass.constFind(key);
+        // "planted" is far more often the verb's past than the adjective.
+        PosTag tag = cls == side.dominantClass.constEnd() ? PosTag::Unknown : baseTag(*cls);
+        for (PosTag verbal : {PosTag::VBD, PosTag::VBG}) {
+            const QString lemma = index.lemma(key, verbal);
+            if (cls != side.dominantClass.constEnd() && lemma != key && index.inflect(lemma, verbal) == key
+                && index.knowsLemma(lemma, WordClass::Verb))
+                tag = verbal;
+        }
+        if (cls == side.dominantClass.constEnd()) {
+            out.push_back(e);
+        } else if (auto mapped = slotsFor(index, key, tag, e.head)) {
+            out.push_back(std::move(*mapped));
+        } else {
+            continue;
+        }
+        heads.insert(key);
+    }
+    QStringList lemmas(side.dominantClass.keyBegin(), side.dominantClass.keyEnd());
+    lemmas.sort();
+    // The changed word of a form must be common ("took place" yes, "trod on" no).
+    const auto common = [&](const QString& lemma, const QString& form) {
+        const QStringList a = lemma.split(QLatin1Char(' ')), b = form.split(QLatin1Char(' '));
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!side.commonForms.contains(b[i]) || (a.size() > 1 && !side.commonForms.contains(a[i])))
+                return false;
+        }
+        return true;
+    };
+    for (const QString& lemma : lemmas) {
+        const WordClass cls = side.dominantClass.value(lemma);
+        for (PosTag tag : inflectedTags(cls)) {
+            const QString form = index.inflect(lemma, tag);
+            if (form.isEmpty() || form == lemma || heads.contains(form) || !common(lemma, form)
+                || usableHeadWord(form).isEmpty())
+                continue;
+            if (auto mapped = slotsFor(index, form, tag, toStoredText(form))) {
+                out.push_back(std::move(*mapped));
+                heads.insert(form);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<SynonymEntry> writeSynonymDatabase(const std::vector<SynonymEntry>& entries, const QString& outputPath,
+                                               const QString& password, const QStringList& bypassWords,
+                                               const SenseSlots* senses)
+{
+    std::vector<SynonymEntry> written;
     const QString partial = outputPath + QStringLiteral(".partial");
     QFile::remove(partial);
     try {
         createSynonymDatabase(partial, password);
         {
             Database db(partial, password);
-            addSynonymEntries(db, entries);
+            if (senses) {
+                writeSenseTables(db, senses->tables);
+                SenseIndex index;
+                index.load(db);
+                written = senseSlotEntries(index, *senses, entries);
+            } else {
+                written = entries;
+            }
+            addSynonymEntries(db, written);
             // A word listed twice (or differing only in case) is kept once.
             for (const QString& word : bypassWords)
                 addBypassWord(db, word);
@@ -86,6 +215,7 @@ void writeSynonymDatabase(const std::vector<SynonymEntry>& entries, const QStrin
         QFile::remove(partial);
         throw ThesaurusError(QStringLiteral("Cannot create %1.").arg(QDir::toNativeSeparators(outputPath)));
     }
+    return written;
 }
 
 } // namespace wv

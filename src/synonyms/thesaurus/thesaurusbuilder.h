@@ -2,14 +2,19 @@
 // Builds a synonym database file from MyThes thesaurus files: the bundled
 // "synonyms.mdb" and "synonyms-spa.mdb" are made this way at build time.
 
+#include "synonyms/sensetables.h"
 #include "synonyms/synonymschema.h"
 
 #include <QString>
 #include <QStringList>
+#include <QHash>
+#include <QSet>
 #include <array>
 #include <vector>
 
 namespace wv {
+
+class SenseIndex;
 
 struct ThesaurusStats {
     int headWords = 0;
@@ -30,10 +35,30 @@ std::vector<SynonymEntry> readThesaurusFiles(const QStringList& paths);
 // starting with "#" skipped. Throws ThesaurusError.
 QStringList readWordList(const QString& path);
 
+// What the side data adds to the slot tables of the English database.
+struct SenseSlots {
+    SenseTables tables;
+    // Each lemma's most frequent word class: its slots are that class's offers.
+    QHash<QString, WordClass> dominantClass;
+    // Inflected spellings common enough to be head words of their own.
+    QSet<QString> commonForms;
+};
+
+// The slot entries that the side data gives: a head word the side data knows
+// gets its dominant sense's synonyms (100 %), its broader terms (80 %) and
+// its other senses' (60 %), or is dropped when it has none that is safe; the
+// others stay as they are. Inflected spellings of the known words join as
+// head words with synonyms in the same form ("houses": "homes").
+std::vector<SynonymEntry> senseSlotEntries(const SenseIndex& index, const SenseSlots& side,
+                                           const std::vector<SynonymEntry>& entries);
+
 // Writes entries, and bypassWords into the bypass list, into a new database
 // at outputPath, replacing an older file only once the new one is complete.
-// Throws DbError or ThesaurusError.
-void writeSynonymDatabase(const std::vector<SynonymEntry>& entries, const QString& outputPath,
-                          const QString& password, const QStringList& bypassWords = {});
+// With senses, their tables are written beside and the slots come from
+// senseSlotEntries(). Returns the entries written. Throws DbError or
+// ThesaurusError.
+std::vector<SynonymEntry> writeSynonymDatabase(const std::vector<SynonymEntry>& entries, const QString& outputPath,
+                                               const QString& password, const QStringList& bypassWords = {},
+                                               const SenseSlots* senses = nullptr);
 
 } // namespace wv

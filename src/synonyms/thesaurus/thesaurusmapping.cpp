@@ -33,6 +33,11 @@ bool hasLookupSeparator(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return separators.contains(c); });
 }
 
+bool hasUpper(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isUpper(); });
+}
+
 struct Candidate {
     QString text;
     int grade = 0; // 0 = 100 %, 1 = 80 %, 2 = 60 %
@@ -54,11 +59,35 @@ int gradeOf(ThesaurusRelation relation)
 std::vector<Candidate> candidatesOf(const ThesaurusEntry& entry)
 {
     std::vector<Candidate> candidates;
+    const QString head = simplifiedText(entry.head);
+    // A contraction reads well spelled out ("don't": "do not"); a lower-case
+    // head word whose every synonym has capitals is a name itself ("alá").
+    const bool headPhrase = head.contains(QLatin1Char(' ')) || head.contains(QLatin1Char('\'')) || head.contains(QChar(u'\u2019'));
+    bool anyLower = false;
+    for (const ThesaurusMeaning& meaning : entry.meanings) {
+        for (const ThesaurusTerm& term : meaning.terms)
+            anyLower = anyLower || !hasUpper(term.text);
+    }
+    const bool headLower = !hasUpper(head) && anyLower;
     int position = 0;
     for (int m = 0; m < int(entry.meanings.size()); ++m) {
-        for (const ThesaurusTerm& term : entry.meanings[m].terms) {
+        // A meaning that spells the head word with capitals is a name's
+        // ("laws": "Laws", the Torah; "rhode island": "Rhode Island").
+        const auto& terms = entry.meanings[m].terms;
+        if (std::any_of(terms.cbegin(), terms.cend(), [&](const ThesaurusTerm& t) {
+                const QString text = simplifiedText(t.text);
+                return hasUpper(text) && text != head && text.compare(head, Qt::CaseInsensitive) == 0;
+            }))
+            continue;
+        for (const ThesaurusTerm& term : terms) {
             const QString text = storedForm(term.text);
             if (text.isEmpty() || text.size() > SynonymMaxLength || !hasLetter(text))
+                continue;
+            // A single word is never replaced by several, nor a common word by
+            // a name ("city" by "City of London", "laws" by "Pentateuch").
+            if (!headPhrase && text.contains(QLatin1Char(' ')))
+                continue;
+            if (headLower && hasUpper(text))
                 continue;
             candidates.push_back({text, gradeOf(term.relation), m, text.contains(QLatin1Char(' ')), position++});
         }
@@ -151,7 +180,13 @@ std::vector<SynonymEntry> mapThesaurus(const std::vector<ThesaurusEntry>& entrie
     }
     std::vector<SynonymEntry> result;
     result.reserve(groups.size());
-    for (const std::vector<size_t>& group : groups) {
+    for (std::vector<size_t> group : groups) {
+        // A name ("Austin", "Rhode Island") is left as written: its
+        // synonyms are other names or abbreviations. A word that is also a
+        // name ("polish", "Polish") keeps only its common meanings.
+        std::erase_if(group, [&](size_t i) { return hasUpper(entries[i].head); });
+        if (group.empty())
+            continue;
         std::optional<SynonymEntry> mapped;
         if (group.size() == 1) {
             mapped = mapThesaurusEntry(entries[group.front()]);

@@ -9,6 +9,10 @@
 //    single words before phrases, then the thesaurus order;
 //  - candidates a grade has no room for fall to the next lower grade, after
 //    that grade's own candidates;
+//  - a single-word head word gets no synonym of several words (a contraction
+//    may: "don't", "do not"), and a head word in lower case no name or
+//    abbreviation (a synonym with a capital) unless all of its synonyms are
+//    names, as for a name the thesaurus spells in lower case ("alá");
 //  - a synonym appears once per entry (ignoring case), never equals the head
 //    word, has at most SynonymMaxLength characters and contains a letter;
 //  - slurs and profanities (offensivewords.h) are neither synonyms nor head
@@ -30,9 +34,11 @@ namespace wv {
 // candidates are unusable. Empty slots stay empty (stored as "<Null>").
 std::optional<SynonymEntry> mapThesaurusEntry(const ThesaurusEntry& entry);
 
-// All usable entries, in thesaurus order. Head words that differ only in
-// letter case are one entry (the first spelling, meanings in order), since
-// the database compares without regard to case.
+// All usable entries, in thesaurus order. Head words with capitals (names,
+// abbreviations) are left out; the database compares without regard to
+// case, so they would also replace the common word of the same spelling.
+// Head words that differ only in letter case otherwise are one entry (the
+// first spelling, meanings in order).
 std::vector<SynonymEntry> mapThesaurus(const std::vector<ThesaurusEntry>& entries);
 
 // The head word as stored, or empty when it cannot be a head word.

@@ -1,0 +1,90 @@
+#include "engine/closedclass.h"
+
+#include <QSet>
+#include <QString>
+
+namespace wv {
+
+namespace {
+
+// One list per language (for English also the light verbs, whose sense is
+// made by the words around them: "take place", "give up", "get on"); the bypass lists of the bundled databases hold the
+// commonest of these too, but a user's database may not.
+constexpr const char16_t* EnglishWords = uR"(
+a an the
+i me my mine myself you your yours yourself yourselves he him his himself she her hers herself
+it its itself we us our ours ourselves they them their theirs themselves one ones oneself
+who whom whose which what whatever whoever whichever this that these those
+somebody someone something anybody anyone anything nobody nothing everybody everyone everything
+nowhere somewhere anywhere everywhere
+about above across after against along amid among amongst around as at before behind below beneath
+beside besides between beyond by despite down during except for from in inside into like near of off
+on onto opposite out outside over past per since through throughout till to toward towards under
+underneath unlike until up upon via with within without versus
+and but or nor so yet because although though if unless whereas whether than while whilst once
+either neither both
+am is are was were be been being have has had having do does did doing done
+will would shall should can could may might must ought need dare
+isn't aren't wasn't weren't haven't hasn't hadn't don't doesn't didn't won't wouldn't shan't
+shouldn't can't cannot couldn't mightn't mustn't
+some any each every no all few many much more most several such another other others own same
+less least enough
+two three four five six seven eight nine ten hundred thousand
+there here where when why how then now thus hence therefore however also too very not never
+even just only still already almost quite rather really again ever else perhaps maybe indeed
+yes oh well ah
+get gets got gotten getting make makes made making take takes took taken taking give gives gave given giving
+go goes went gone going come comes came coming let lets letting put puts putting set sets setting
+keep keeps kept keeping tell tells told telling
+)";
+
+constexpr const char16_t* SpanishWords = uR"(
+el la lo los las un una unos unas al del
+yo tú tu él ella ello nosotros nosotras vosotros vosotras ellos ellas usted ustedes
+me te se nos os le les mí mi mis ti tus su sus sí conmigo contigo consigo
+nuestro nuestra nuestros nuestras vuestro vuestra vuestros vuestras
+este esta esto estos estas ese esa eso esos esas aquel aquella aquello aquellos aquellas
+que qué quien quién quienes cual cuál cuales cuáles cuyo cuya cuyos cuyas
+donde dónde adonde cuando cuándo como cómo cuanto cuánto cuanta cuánta
+a ante bajo cabe con contra de desde durante en entre hacia hasta mediante para por según sin so
+sobre tras versus vía
+y e o u ni pero sino aunque porque pues si mas que conque luego
+he has ha hemos habéis han había habías habíamos habían hubo haber habrá habría hay
+ser es son soy eres somos sois era eras éramos eran fue fui fueron sea sean será serán sería
+estar está están estoy estás estamos estaba estaban estuvo esté
+algo alguien nada nadie algún alguno alguna algunos algunas ningún ninguno ninguna
+cada todo toda todos todas otro otra otros otras mismo misma mismos mismas
+mucho mucha muchos muchas poco poca pocos pocas varios varias tanto tanta tantos tantas
+más menos muy tan ya aún todavía también tampoco sólo solo no sí nunca jamás siempre
+aquí allí ahí acá allá entonces así bien
+uno dos tres cuatro cinco seis siete ocho nueve diez cien mil
+)";
+
+QSet<QString> wordSet(const char16_t* text)
+{
+    QSet<QString> set;
+    for (QStringView w : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
+        for (QStringView line : w.split(u'\n', Qt::SkipEmptyParts))
+            set.insert(line.toString());
+    }
+    return set;
+}
+
+} // namespace
+
+bool isClosedClassWord(QStringView word, FitLanguage language)
+{
+    static const QSet<QString> english = wordSet(EnglishWords);
+    static const QSet<QString> spanish = wordSet(SpanishWords);
+    if (word.size() > 12)
+        return false; // longer than any word of the lists
+    thread_local QString key;
+    key.resize(word.size());
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar c = word[i];
+        key[i] = c == QChar(0x2019) ? QChar(u'\'') : c.toLower();
+    }
+    return (language == FitLanguage::English ? english : spanish).contains(key);
+}
+
+} // namespace wv

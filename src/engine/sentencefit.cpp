@@ -1,0 +1,401 @@
+#include "engine/sentencefit.h"
+
+#include "engine/postagger.h"
+#include "synonyms/senseindex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wv {
+
+namespace {
+
+// Content words this many tokens either side make up a word's context.
+constexpr qsizetype ContextReach = 6;
+// The running sum is worked out afresh this often, so rounding never builds up.
+constexpr qsizetype ContextRefresh = 4096;
+
+bool isLetterOrDigit(QChar c)
+{
+    return c.isLetterOrNumber();
+}
+
+// The word inside a token: its punctuation at both ends taken off.
+QStringView plainWord(QStringView token)
+{
+    qsizetype b = 0, e = token.size();
+    while (b < e && !isLetterOrDigit(token[b]))
+        ++b;
+    while (e > b && !isLetterOrDigit(token[e - 1]))
+        --e;
+    return token.sliced(b, e - b);
+}
+
+bool endsSentence(QStringView token)
+{
+    for (qsizetype k = token.size() - 1; k >= 0; --k) {
+        const QChar c = token[k];
+        if (c == u'.' || c == u'?' || c == u'!' || c == u':' || c == u'>')
+            return true;
+        // Closing quotes and brackets after the stop.
+        if (c == u'"' || c == u'\'' || c == u')' || c == u']' || c == QChar(0x201D) || c == QChar(0x2019))
+            continue;
+        return false;
+    }
+    return false;
+}
+
+bool hasUpper(QStringView s)
+{
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isUpper(); });
+}
+
+bool isAllUpper(QStringView s)
+{
+    int letters = 0;
+    for (QChar c : s) {
+        if (c.isLower())
+            return false;
+        letters += c.isLetter();
+    }
+    return letters >= 2;
+}
+
+bool hasDigitOrApostrophe(QStringView s)
+{
+    return std::any_of(s.begin(), s.end(), [](QChar c) {
+        return c.isDigit() || c == u'\'' || c == QChar(0x2019) || c == QChar(0x00B4);
+    });
+}
+
+QStringView lastWord(QStringView s)
+{
+    const qsizetype blank = s.lastIndexOf(u' ');
+    return blank < 0 ? s : s.sliced(blank + 1);
+}
+
+bool isVerbTag(PosTag t)
+{
+    return wordClassOf(t) == WordClass::Verb;
+}
+
+} // namespace
+
+FitThresholds fitThresholdsFor(int grade)
+{
+    switch (grade) {
+    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f};
+    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f};
+    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f};
+    }
+}
+
+SentenceFit::SentenceFit(const QString& text, const std::vector<TokenSpan>& spans, bool html, FitSettings settings,
+                         FitResources resources, int grade)
+    : m_text(text)
+    , m_spans(spans)
+    , m_settings(settings)
+    , m_res(resources)
+    , m_grade(grade)
+    , m_thresholds(fitThresholdsFor(grade))
+{
+    if (m_res.language != FitLanguage::English) {
+        // The tagger and the vectors are English.
+        m_res.tagger = nullptr;
+        m_res.vectors = nullptr;
+    }
+    if (m_res.tagger && !m_res.tagger->isLoaded())
+        m_res.tagger = nullptr;
+    if (m_res.vectors && !m_res.vectors->isLoaded())
+        m_res.vectors = nullptr;
+    if (m_res.senses && m_res.senses->isEmpty())
+        m_res.senses = nullptr;
+    if (active())
+        prepare(html);
+}
+
+SentenceFit::~SentenceFit() = default;
+
+QStringView SentenceFit::plainWordAt(qsizetype i) const
+{
+    if (i < 0 || size_t(i) >= m_info.size())
+        return {};
+    const TokenInfo& t = m_info[size_t(i)];
+    return QStringView(m_text).sliced(m_spans[size_t(i)].offset + t.wordOffset, t.wordLength);
+}
+
+void SentenceFit::prepare(bool html)
+{
+    const qsizetype n = qsizetype(m_spans.size());
+    m_info.resize(size_t(n));
+    if (m_res.tagger) {
+        QStringList tokens;
+        tokens.reserve(n);
+        for (const TokenSpan& s : m_spans)
+            tokens.append(m_text.sliced(s.offset, s.length));
+        m_tags = m_res.tagger->tagDocumentTokens(tokens, html);
+        if (m_tags.size() != n)
+            m_tags.clear();
+    }
+    qsizetype sentence = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const TokenSpan& s = m_spans[size_t(i)];
+        const QStringView token = QStringView(m_text).sliced(s.offset, s.length);
+        const QStringView word = plainWord(token);
+        TokenInfo& t = m_info[size_t(i)];
+        t.wordOffset = qint32(word.data() - token.data());
+        t.wordLength = qint16(std::min<qsizetype>(word.size(), 0x7fff));
+        bool start = i == 0;
+        if (!start) {
+            const TokenSpan& p = m_spans[size_t(i - 1)];
+            const QStringView gap = QStringView(m_text).sliced(p.end(), s.offset - p.end());
+            start = endsSentence(QStringView(m_text).sliced(p.offset, p.length)) || gap.contains(u'\n')
+                || gap.contains(u'\r');
+        }
+        t.sentenceStart = start;
+        if (start && i > sentence) {
+            markSetPhrases(sentence, i);
+            sentence = i;
+        }
+        if (m_res.vectors && !word.isEmpty() && !isClosedClassWord(word, m_res.language)
+            && (m_tags.isEmpty() || isContentTag(m_tags[i]) || m_tags[i] == PosTag::NNP)) {
+            t.vector = m_res.vectors->find(word);
+            t.context = t.vector >= 0;
+        }
+    }
+    if (n > sentence)
+        markSetPhrases(sentence, n);
+}
+
+void SentenceFit::markSetPhrases(qsizetype from, qsizetype to)
+{
+    if (!m_res.senses || !m_settings.leaveNamesAlone)
+        return;
+    QList<QStringView> words;
+    QList<PosTag> tags;
+    QList<qsizetype> at;
+    for (qsizetype i = from; i < to; ++i) {
+        const QStringView w = plainWordAt(i);
+        if (w.isEmpty())
+            continue;
+        words.append(w);
+        tags.append(tagAt(i));
+        at.append(i);
+    }
+    if (words.size() < 2)
+        return;
+    const QList<bool> in = m_res.senses->inSetPhrase(words, tags);
+    for (qsizetype k = 0; k < in.size() && k < at.size(); ++k)
+        m_info[size_t(at[k])].inPhrase = in[k];
+}
+
+bool SentenceFit::mayReplace(qsizetype i, qsizetype L) const
+{
+    if (!active())
+        return true;
+    for (qsizetype k = i; k <= i + L; ++k) {
+        const QStringView w = plainWordAt(k);
+        if (w.isEmpty())
+            continue;
+        if (isClosedClassWord(w, m_res.language) || hasDigitOrApostrophe(w))
+            return false;
+        const PosTag tag = tagAt(k);
+        if (m_settings.fitToSentence && L == 0 && !m_tags.isEmpty() && !isContentTag(tag))
+            return false;
+        if (m_settings.leaveNamesAlone) {
+            if (tag == PosTag::NNP || tag == PosTag::NNPS || isAllUpper(w))
+                return false;
+            if (w.front().isUpper() && !m_info[size_t(k)].sentenceStart)
+                return false;
+            if (L == 0 && m_info[size_t(k)].inPhrase)
+                return false;
+        }
+    }
+    return true;
+}
+
+const WordVectors::Vector& SentenceFit::contextAt(qsizetype i)
+{
+    const qsizetype n = qsizetype(m_info.size());
+    const qsizetype lo = std::max<qsizetype>(0, i - ContextReach);
+    const qsizetype hi = std::min(n, i + ContextReach + 1);
+    if (lo < m_lo || lo >= m_hi || lo / ContextRefresh != m_lo / ContextRefresh) {
+        m_sum.fill(0.0f);
+        m_lo = m_hi = lo;
+    }
+    for (; m_hi < hi; ++m_hi) {
+        if (m_info[size_t(m_hi)].context)
+            m_res.vectors->addTo(m_sum, m_info[size_t(m_hi)].vector);
+    }
+    for (; m_lo < lo; ++m_lo) {
+        if (m_info[size_t(m_lo)].context)
+            m_res.vectors->addTo(m_sum, m_info[size_t(m_lo)].vector, -1.0f);
+    }
+    m_context = m_sum;
+    if (m_info[size_t(i)].context)
+        m_res.vectors->addTo(m_context, m_info[size_t(i)].vector, -1.0f);
+    return m_context;
+}
+
+const QStringList& SentenceFit::offersFor(const QString& word, PosTag tag, int grade)
+{
+    const QString key = QString::number(grade) + posTagName(tag).toString() + u' ' + word;
+    auto it = m_offers.find(key);
+    if (it == m_offers.end()) {
+        QStringList offers = m_res.senses->offers(word, tag, grade);
+        for (QString& o : offers)
+            o = o.toLower();
+        it = m_offers.insert(key, offers);
+    }
+    return *it;
+}
+
+// For every synonym: a noun, base verb or adjective does not become an -ing
+// or -ed form, and an adverb in -ly keeps its -ly.
+bool SentenceFit::keepsForm(const QString& candidate, PosTag tag, const QString& word) const
+{
+    const QString c = lastWord(candidate).toString();
+    const QString w = lastWord(word).toString();
+    switch (tag) {
+    case PosTag::NN: case PosTag::NNS: case PosTag::VB: case PosTag::VBP: case PosTag::JJ:
+        return (!c.endsWith(QLatin1String("ing")) || w.endsWith(QLatin1String("ing")))
+            && (!c.endsWith(QLatin1String("ed")) || w.endsWith(QLatin1String("ed")));
+    case PosTag::RB:
+        return !w.endsWith(QLatin1String("ly")) || c.endsWith(QLatin1String("ly"));
+    default:
+        return true;
+    }
+}
+
+// For synonyms the side data does not know (a user's own): the endings that
+// the word's inflection asks for.
+bool SentenceFit::keepsInflection(const QString& candidate, PosTag tag, const QString& word) const
+{
+    const QString c = lastWord(candidate).toString().toLower();
+    const QString w = lastWord(word).toString().toLower();
+    const auto ends = [](const QString& s, const char* tail) { return s.endsWith(QLatin1String(tail)); };
+    switch (tag) {
+    case PosTag::NNS:
+    case PosTag::VBZ:
+        return ends(c, "s") || ends(c, "men") || ends(c, "ren") || ends(c, "ice");
+    case PosTag::VBG:
+        return ends(c, "ing");
+    case PosTag::VBD:
+    case PosTag::VBN:
+        return ends(c, "ed") || ends(c, "en") || ends(c, "t") || ends(c, "wn") || ends(c, "ung") || ends(c, "ang")
+            || ends(c, "ook") || ends(c, "ought") || ends(c, "ew") || ends(c, "id");
+    case PosTag::JJR:
+    case PosTag::RBR:
+        return ends(c, "er") || candidate.startsWith(QLatin1String("more "));
+    case PosTag::JJS:
+    case PosTag::RBS:
+        return ends(c, "est") || candidate.startsWith(QLatin1String("most "));
+    default:
+        // A base form stays a base form.
+        if (ends(c, "ing") && !ends(w, "ing"))
+            return false;
+        if (ends(c, "ed") && !ends(w, "ed"))
+            return false;
+        return true;
+    }
+}
+
+QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates)
+{
+    if (!m_settings.fitToSentence)
+        return candidates;
+    PosTag tag = tagAt(i);
+    if (L > 0 && !isVerbTag(tag))
+        tag = tagAt(i + L); // "ice cream": the last word carries the class
+    const bool tagged = !m_tags.isEmpty() && tag != PosTag::Unknown;
+    // A noun before a noun ("care plan", "drag racing") forms a compound
+    // whose sense is narrower: only close synonyms keep it.
+    const bool modifier = L == 0 && (tag == PosTag::NN || tag == PosTag::NNS) && i + 1 < m_tags.size()
+        && (m_tags[i + 1] == PosTag::NN || m_tags[i + 1] == PosTag::NNS) && !m_info[size_t(i + 1)].sentenceStart
+        && m_spans[size_t(i)].end() > 0 && isLetterOrDigit(m_text[m_spans[size_t(i)].end() - 1]);
+    const float strictness = modifier ? 0.15f : 0.0f;
+    const QString lower = word.toLower();
+    const bool known = m_res.senses && tagged && m_res.senses->knowsWord(lower);
+    const QStringList* offers = known ? &offersFor(lower, tag, m_grade) : nullptr;
+    const WordVectors* vec = m_res.vectors;
+    const int wv = vec && L == 0 ? vec->find(lower) : -1;
+    const WordVectors::Vector* context = wv >= 0 ? &contextAt(i) : nullptr;
+    float contextNorm = 0.0f;
+    if (context) {
+        for (float x : *context)
+            contextNorm += x * x;
+        contextNorm = std::sqrt(contextNorm);
+    }
+    const bool contextUsable = contextNorm > 1e-6f;
+    const float wordFit = contextUsable ? vec->dot(wv, *context) / contextNorm : 0.0f;
+
+    // Close to the word and at home among its neighbours; without a vector
+    // only the side data's phrases and a user's own words get through.
+    const auto closeEnough = [&](const QString& c, bool agreed, float similarity) {
+        // "police station" -> "station" drops what the other word said; a
+        // light verb needs its own construction ("said it" -> "told it").
+        if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language))
+            return false;
+        if (!vec)
+            return true;
+        const int cv = c.contains(u' ') ? -1 : vec->find(c);
+        if (cv < 0)
+            return agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
+        if (vec->rank(cv) > m_thresholds.maxRank)
+            return false;
+        if (wv < 0)
+            return true;
+        if (vec->cosine(wv, cv) < similarity + strictness)
+            return false;
+        return !contextUsable || vec->dot(cv, *context) / contextNorm >= wordFit - m_thresholds.contextSlack;
+    };
+
+    QStringList result;
+    for (const QString& candidate : candidates) {
+        // Names and abbreviations are never brought in for a word.
+        if (hasUpper(candidate) || hasDigitOrApostrophe(candidate))
+            continue;
+        const QString c = candidate.toLower();
+        bool agreed = false;
+        if (offers) {
+            agreed = offers->contains(c);
+            if (!agreed && m_res.senses->knowsWord(c))
+                continue; // the side data knows it, but not as this kind of word
+        }
+        if (!agreed) {
+            // Judged on its own: a user's synonym, or a word the side data lacks.
+            if (c.contains(u' ') && L == 0)
+                continue;
+            if (tagged && !keepsInflection(c, tag, lower))
+                continue;
+        }
+        if (agreed && tagged && !keepsForm(c, tag, lower))
+            continue;
+
+        if (closeEnough(c, agreed, m_thresholds.similarity))
+            result.append(candidate);
+    }
+    // The side data's best offers for the word as tagged here join the
+    // slots: the slots hold one inflection and one class of a word only.
+    if (offers) {
+        int taken = 0;
+        const auto offer = [&](const QString& o, float similarity) {
+            if (taken >= m_thresholds.extraOffers || o == lower || hasDigitOrApostrophe(o)
+                || result.contains(o, Qt::CaseInsensitive) || !keepsForm(o, tag, lower))
+                return;
+            ++taken;
+            if (closeEnough(o, true, similarity))
+                result.append(o);
+        };
+        for (const QString& o : *offers)
+            offer(o, m_thresholds.similarity);
+        // The next grade's offers too, when they are closer still.
+        if (m_thresholds.broaderGrade > 0) {
+            for (const QString& o : offersFor(lower, tag, m_thresholds.broaderGrade))
+                offer(o, m_thresholds.broaderSimilarity);
+        }
+    }
+    return result;
+}
+
+} // namespace wv

@@ -1,0 +1,125 @@
+#pragma once
+// Which synonyms read naturally in their sentence. The automatic run asks this
+// before it replaces a word: closed-class words, names and words of set
+// phrases are left alone, and of a word's synonyms only those that are the
+// same kind of word (word class and inflection, from the tagger and the
+// thesaurus side data), close in meaning (word vectors) and at home among the
+// neighbouring content words stay candidates. The random choice is then made
+// among those, so variants still differ.
+//
+// Every piece may be missing (no tagger model, a database without side data,
+// no vectors, a Spanish text): the checks that need it are then skipped or
+// replaced by simpler ones, and the run goes on.
+
+#include "engine/closedclass.h"
+#include "engine/postag.h"
+#include "engine/tokenizer.h"
+#include "engine/wordvectors.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+namespace wv {
+
+class PosTagger;
+class SenseIndex;
+class SynonymIndex;
+
+// What the run leaves alone and how it chooses. Both off: the plain run.
+struct FitSettings {
+    bool fitToSentence = true; // "Fit synonyms to the sentence"
+    bool leaveNamesAlone = true; // "Leave names alone"
+    bool any() const { return fitToSentence || leaveNamesAlone; }
+};
+
+// The two check boxes as the settings remember them (both on when never set).
+FitSettings readFitSettings();
+void writeFitSettings(const FitSettings& settings);
+inline constexpr auto FitSynonymsValueName = "FitSynonyms";
+inline constexpr auto LeaveNamesAloneValueName = "LeaveNamesAlone";
+
+// The knowledge the fit draws on; null members are missing pieces.
+struct FitResources {
+    FitLanguage language = FitLanguage::English;
+    const PosTagger* tagger = nullptr;
+    const SenseIndex* senses = nullptr;
+    const WordVectors* vectors = nullptr;
+
+    // The bundled tagger and vectors for English, the side data of the
+    // index's database (loaded once per file and change); for the Spanish
+    // database only the language.
+    static FitResources forIndex(const SynonymIndex& index);
+};
+
+// The thresholds, by grade (100: the safest, 60: the broadest).
+struct FitThresholds {
+    float similarity; // cosine of word and candidate at least this
+    float contextSlack; // the candidate's fit with the context may fall this far below the word's
+    int maxRank; // rarer candidates than this place in the frequency order are not used
+    int extraOffers; // of the side data's offers for the word as tagged, this many may join the slots
+    int broaderGrade; // that grade's offers may join too (0: none) ...
+    float broaderSimilarity; // ... when at least this close to the word
+};
+FitThresholds fitThresholdsFor(int grade);
+
+// One run's view of the document: tags, plain words, sentence starts and set
+// phrases are worked out once; the context is a running sum of the nearby
+// content words' vectors, moved along as the run goes forward.
+class SentenceFit {
+public:
+    SentenceFit(const QString& text, const std::vector<TokenSpan>& spans, bool html, FitSettings settings,
+                FitResources resources, int grade);
+    ~SentenceFit();
+
+    bool active() const { return m_settings.any(); }
+
+    // False when tokens i .. i + L must stay as they are: a closed-class
+    // word, a name, a word of a set phrase, a word that is no content word.
+    bool mayReplace(qsizetype i, qsizetype L) const;
+
+    // Of the candidates (trimmed synonyms as stored, without the word-class
+    // tag) for the word at tokens i .. i + L, those that fit, in their order.
+    QStringList usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates);
+
+    PosTag tagAt(qsizetype i) const { return i >= 0 && i < m_tags.size() ? m_tags[i] : PosTag::Unknown; }
+    QStringView plainWordAt(qsizetype i) const;
+
+private:
+    struct TokenInfo {
+        qint32 wordOffset = 0; // the plain word inside the token's text
+        qint16 wordLength = 0;
+        bool sentenceStart = false;
+        bool inPhrase = false;
+        bool context = false; // a content word with a vector: part of the running sum
+        qint32 vector = -1;
+    };
+
+    void prepare(bool html);
+    void markSetPhrases(qsizetype from, qsizetype to);
+    const WordVectors::Vector& contextAt(qsizetype i);
+    bool keepsInflection(const QString& candidate, PosTag tag, const QString& word) const;
+    const QStringList& offersFor(const QString& word, PosTag tag, int grade);
+    bool keepsForm(const QString& candidate, PosTag tag, const QString& word) const;
+
+    const QString& m_text;
+    const std::vector<TokenSpan>& m_spans;
+    const FitSettings m_settings;
+    FitResources m_res;
+    const int m_grade;
+    const FitThresholds m_thresholds;
+
+    QList<PosTag> m_tags;
+    std::vector<TokenInfo> m_info;
+
+    // The running context: content-word vectors of tokens [m_lo, m_hi).
+    WordVectors::Vector m_sum{};
+    qsizetype m_lo = 0, m_hi = 0;
+    WordVectors::Vector m_context{};
+    QHash<QString, QStringList> m_offers; // "tag word" -> offers
+};
+
+} // namespace wv

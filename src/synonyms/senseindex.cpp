@@ -1,0 +1,615 @@
+#include "synonyms/senseindex.h"
+
+#include "synonyms/database.h"
+#include "synonyms/sensetables.h"
+#include "synonyms/synonymschema.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+
+namespace wv {
+
+namespace {
+
+constexpr quint32 NoString = 0xFFFFFFFFu;
+// lemma, class | inflections it lacks << 8, first offer, counts of the three grades
+constexpr int EntryWidth = 4;
+constexpr int FormWidth = 3;  // base, class | kind << 8, form (NoString: none)
+constexpr int BaseWidth = 3;  // form, class, base
+constexpr int GradeBits = 10;
+constexpr quint32 GradeMask = (1u << GradeBits) - 1;
+
+int gradeIndex(int grade)
+{
+    return grade >= 100 ? 0 : grade >= 80 ? 1 : 2;
+}
+
+bool isVowel(QChar c)
+{
+    return QStringLiteral("aeiou").contains(c);
+}
+
+// Lower case, "´" and "’" as "'", inner blanks single: the form keys are stored in.
+QString keyOf(QStringView word)
+{
+    QString key = word.toString().toLower().simplified();
+    key.replace(QChar(u'\u00B4'), QLatin1Char('\''));
+    key.replace(QChar(u'\u2019'), QLatin1Char('\''));
+    return key;
+}
+
+} // namespace
+
+Inflection inflectionOf(PosTag tag)
+{
+    switch (tag) {
+    case PosTag::NNS: case PosTag::NNPS: return Inflection::Plural;
+    case PosTag::VBD: return Inflection::Past;
+    case PosTag::VBN: return Inflection::Participle;
+    case PosTag::VBG: return Inflection::Gerund;
+    case PosTag::VBZ: return Inflection::ThirdPerson;
+    case PosTag::JJR: case PosTag::RBR: return Inflection::Comparative;
+    case PosTag::JJS: case PosTag::RBS: return Inflection::Superlative;
+    default: return Inflection::Base;
+    }
+}
+
+QString regularForm(const QString& base, Inflection kind)
+{
+    const qsizetype n = base.size();
+    if (n == 0 || kind == Inflection::Base)
+        return base;
+    const QChar last = base.back();
+    const bool consonantY = n >= 2 && last == u'y' && !isVowel(base[n - 2]);
+    switch (kind) {
+    case Inflection::Plural:
+    case Inflection::ThirdPerson:
+        if (consonantY)
+            return base.left(n - 1) + QStringLiteral("ies");
+        if (last == u's' || last == u'x' || last == u'z' || base.endsWith(QStringLiteral("ch"))
+            || base.endsWith(QStringLiteral("sh")))
+            return base + QStringLiteral("es");
+        return base + QLatin1Char('s');
+    case Inflection::Past:
+    case Inflection::Participle:
+        if (last == u'e')
+            return base + QLatin1Char('d');
+        if (consonantY)
+            return base.left(n - 1) + QStringLiteral("ied");
+        return base + QStringLiteral("ed");
+    case Inflection::Gerund:
+        if (base.endsWith(QStringLiteral("ie")))
+            return base.left(n - 2) + QStringLiteral("ying");
+        if (last == u'e' && n > 2 && !base.endsWith(QStringLiteral("ee")) && !base.endsWith(QStringLiteral("ye"))
+            && !base.endsWith(QStringLiteral("oe")))
+            return base.left(n - 1) + QStringLiteral("ing");
+        return base + QStringLiteral("ing");
+    case Inflection::Comparative:
+    case Inflection::Superlative: {
+        const QString ending = kind == Inflection::Comparative ? QStringLiteral("er") : QStringLiteral("est");
+        if (last == u'e')
+            return base + ending.mid(1);
+        if (consonantY)
+            return base.left(n - 1) + QLatin1Char('i') + ending;
+        return base + ending;
+    }
+    default:
+        return base;
+    }
+}
+
+// Flat arrays only, so the whole index is a handful of blobs.
+struct SenseIndex::Data {
+    QByteArray pool;              // UTF-8 texts, back to back
+    std::vector<quint32> strings; // start of each text in pool, one more at the end
+    std::vector<quint32> entries; // EntryWidth each, by (lemma text, class)
+    std::vector<quint32> offers;  // texts of the offers, grade by grade
+    std::vector<quint32> forms;   // FormWidth each, by (base text, class, kind)
+    std::vector<quint32> bases;   // BaseWidth each, by (form text, class)
+    std::vector<quint32> phrases; // texts, sorted
+    quint32 maxPhraseWords = 0;
+
+    QByteArrayView text(quint32 id) const
+    {
+        return QByteArrayView(pool.constData() + strings[id], qsizetype(strings[id + 1] - strings[id]));
+    }
+    int compare(quint32 id, QByteArrayView key) const
+    {
+        const QByteArrayView t = text(id);
+        const int c = std::memcmp(t.data(), key.data(), size_t(std::min(t.size(), key.size())));
+        if (c != 0)
+            return c;
+        return t.size() < key.size() ? -1 : t.size() > key.size() ? 1 : 0;
+    }
+    QString string(quint32 id) const { return QString::fromUtf8(text(id)); }
+
+    // First record of a table (width ints each) whose first field's text is
+    // >= key, then by the second field's low byte >= minor.
+    size_t lowerBound(const std::vector<quint32>& table, int width, QByteArrayView key, quint32 minor,
+                      quint32 minorMask) const
+    {
+        size_t lo = 0, hi = table.size() / size_t(width);
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            const int c = compare(table[mid * size_t(width)], key);
+            const bool less = c < 0 || (c == 0 && (table[mid * size_t(width) + 1] & minorMask) < minor);
+            if (less)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
+    // The entry record of (lemma, class), or -1.
+    qsizetype entry(QByteArrayView lemma, WordClass cls) const
+    {
+        const size_t i = lowerBound(entries, EntryWidth, lemma, quint32(cls), 0xFFu);
+        if (i * EntryWidth < entries.size() && compare(entries[i * EntryWidth], lemma) == 0
+            && (entries[i * EntryWidth + 1] & 0xFFu) == quint32(cls))
+            return qsizetype(i);
+        return -1;
+    }
+
+    // The base form an inflected spelling has in the exception data, or empty.
+    QString baseOf(QByteArrayView form, WordClass cls) const
+    {
+        const size_t i = lowerBound(bases, BaseWidth, form, quint32(cls), 0xFFu);
+        if (i * BaseWidth < bases.size() && compare(bases[i * BaseWidth], form) == 0
+            && bases[i * BaseWidth + 1] == quint32(cls))
+            return string(bases[i * BaseWidth + 2]);
+        return QString();
+    }
+
+    bool hasFormRecord(const QString& base, WordClass cls, Inflection kind) const
+    {
+        const QByteArray key = base.toUtf8();
+        const quint32 minor = quint32(cls) | (quint32(kind) << 8);
+        const size_t i = lowerBound(forms, FormWidth, key, minor, 0xFFFFu);
+        return i * FormWidth < forms.size() && compare(forms[i * FormWidth], key) == 0
+               && forms[i * FormWidth + 1] == minor;
+    }
+
+    // The form of one word; empty when it has none.
+    QString formOfWord(const QString& base, WordClass cls, Inflection kind) const
+    {
+        if (kind == Inflection::Base)
+            return base;
+        const QByteArray key = base.toUtf8();
+        const qsizetype e = entry(key, cls);
+        if (e >= 0 && (entries[size_t(e) * EntryWidth + 1] >> 8) & (1u << int(kind)))
+            return QString();
+        const quint32 minor = quint32(cls) | (quint32(kind) << 8);
+        const size_t i = lowerBound(forms, FormWidth, key, minor, 0xFFFFu);
+        if (i * FormWidth < forms.size() && compare(forms[i * FormWidth], key) == 0
+            && forms[i * FormWidth + 1] == minor) {
+            const quint32 form = forms[i * FormWidth + 2];
+            return form == NoString ? QString() : string(form);
+        }
+        return regularForm(base, kind);
+    }
+
+    // Verbs inflect their first word ("take place" -> "took place"), nouns
+    // their last ("ice cream" -> "ice creams"); other multi-word terms have
+    // no inflected form.
+    QString formOf(const QString& base, WordClass cls, Inflection kind) const
+    {
+        if (kind == Inflection::Base)
+            return base;
+        const qsizetype first = base.indexOf(QLatin1Char(' '));
+        if (first < 0)
+            return formOfWord(base, cls, kind);
+        if (cls == WordClass::Verb) {
+            const QString head = formOfWord(base.left(first), cls, kind);
+            return head.isEmpty() ? QString() : head + base.mid(first);
+        }
+        if (cls == WordClass::Noun) {
+            const qsizetype last = base.lastIndexOf(QLatin1Char(' '));
+            const QString tail = formOfWord(base.mid(last + 1), cls, kind);
+            return tail.isEmpty() ? QString() : base.left(last + 1) + tail;
+        }
+        return QString();
+    }
+
+    bool isPhrase(const QString& phrase) const
+    {
+        const QByteArray key = phrase.toUtf8();
+        const auto it = std::lower_bound(phrases.begin(), phrases.end(), key,
+                                         [this](quint32 id, const QByteArray& k) { return compare(id, k) < 0; });
+        return it != phrases.end() && compare(*it, key) == 0;
+    }
+
+    QString lemma(const QString& word, WordClass cls, Inflection kind) const;
+};
+
+namespace {
+
+// Candidate base forms of a regularly inflected word, most likely first
+// (after the rules of WordNet's morphology).
+QStringList regularBases(const QString& w, Inflection kind)
+{
+    QStringList out;
+    const auto strip = [&](const QString& suffix, const QString& add) {
+        if (w.size() > suffix.size() + 1 && w.endsWith(suffix))
+            out << w.left(w.size() - suffix.size()) + add;
+    };
+    switch (kind) {
+    case Inflection::Plural:
+    case Inflection::ThirdPerson:
+        strip(QStringLiteral("ies"), QStringLiteral("y"));
+        strip(QStringLiteral("ches"), QStringLiteral("ch"));
+        strip(QStringLiteral("shes"), QStringLiteral("sh"));
+        strip(QStringLiteral("sses"), QStringLiteral("ss"));
+        strip(QStringLiteral("xes"), QStringLiteral("x"));
+        strip(QStringLiteral("zes"), QStringLiteral("z"));
+        strip(QStringLiteral("oes"), QStringLiteral("o"));
+        strip(QStringLiteral("es"), QStringLiteral("e"));
+        if (!w.endsWith(QStringLiteral("ss")))
+            strip(QStringLiteral("s"), QString());
+        strip(QStringLiteral("men"), QStringLiteral("man"));
+        break;
+    case Inflection::Past:
+    case Inflection::Participle:
+        strip(QStringLiteral("ied"), QStringLiteral("y"));
+        strip(QStringLiteral("ed"), QStringLiteral("e"));
+        strip(QStringLiteral("ed"), QString());
+        if (w.size() > 4 && w.endsWith(QStringLiteral("ed")) && w[w.size() - 3] == w[w.size() - 4])
+            out << w.left(w.size() - 3);
+        break;
+    case Inflection::Gerund:
+        strip(QStringLiteral("ying"), QStringLiteral("ie"));
+        strip(QStringLiteral("ing"), QStringLiteral("e"));
+        strip(QStringLiteral("ing"), QString());
+        if (w.size() > 5 && w.endsWith(QStringLiteral("ing")) && w[w.size() - 4] == w[w.size() - 5])
+            out << w.left(w.size() - 4);
+        break;
+    case Inflection::Comparative:
+    case Inflection::Superlative: {
+        const QString e = kind == Inflection::Comparative ? QStringLiteral("er") : QStringLiteral("est");
+        strip(QStringLiteral("i") + e, QStringLiteral("y"));
+        strip(e, QStringLiteral("e"));
+        strip(e, QString());
+        if (w.size() > e.size() + 2 && w.endsWith(e) && w[w.size() - e.size() - 1] == w[w.size() - e.size() - 2])
+            out << w.left(w.size() - e.size() - 1);
+        break;
+    }
+    default:
+        break;
+    }
+    return out;
+}
+
+} // namespace
+
+QString SenseIndex::Data::lemma(const QString& word, WordClass cls, Inflection kind) const
+{
+    if (kind == Inflection::Base)
+        return word;
+    // A multi-word verb or noun carries its inflection on one word.
+    const qsizetype blank = word.indexOf(QLatin1Char(' '));
+    if (blank >= 0) {
+        if (cls == WordClass::Verb)
+            return lemma(word.left(blank), cls, kind) + word.mid(blank);
+        const qsizetype last = word.lastIndexOf(QLatin1Char(' '));
+        return word.left(last + 1) + lemma(word.mid(last + 1), cls, kind);
+    }
+    const QByteArray key = word.toUtf8();
+    const QString irregular = baseOf(key, cls);
+    if (!irregular.isEmpty())
+        return irregular;
+    for (const QString& base : regularBases(word, kind)) {
+        if (entry(base.toUtf8(), cls) >= 0 && formOfWord(base, cls, kind) == word)
+            return base;
+    }
+    // A base only the form records know ("stop" -> "stopped"), then the plainest rule.
+    const QStringList guesses = regularBases(word, kind);
+    for (const QString& base : guesses) {
+        if (hasFormRecord(base, cls, kind) && formOfWord(base, cls, kind) == word)
+            return base;
+    }
+    for (const QString& base : guesses) {
+        if (regularForm(base, kind) == word)
+            return base;
+    }
+    return word;
+}
+
+SenseIndex::SenseIndex() : m_data(std::make_unique<Data>()) {}
+SenseIndex::~SenseIndex() = default;
+
+namespace {
+
+QByteArray toBlob(const std::vector<quint32>& v)
+{
+    QByteArray blob(qsizetype(v.size() * sizeof(quint32)), Qt::Uninitialized);
+    for (size_t i = 0; i < v.size(); ++i) {
+        const quint32 x = v[i];
+        const uchar bytes[4] = {uchar(x), uchar(x >> 8), uchar(x >> 16), uchar(x >> 24)};
+        std::memcpy(blob.data() + i * 4, bytes, 4);
+    }
+    return blob;
+}
+
+std::vector<quint32> fromBlob(const QByteArray& blob)
+{
+    std::vector<quint32> v(size_t(blob.size()) / 4);
+    const auto* p = reinterpret_cast<const uchar*>(blob.constData());
+    for (size_t i = 0; i < v.size(); ++i, p += 4)
+        v[i] = quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+    return v;
+}
+
+} // namespace
+
+void SenseIndex::load(Database& db)
+{
+    auto data = std::make_unique<Data>();
+    if (db.tableExists(QString::fromLatin1(SenseIndexTable))) {
+        Statement st(db, QStringLiteral("SELECT name, data FROM %1").arg(QString::fromLatin1(SenseIndexTable)));
+        while (st.step()) {
+            const QString name = st.text(0);
+            // zlib-packed: a third of the pages to read and decrypt.
+            const QByteArray blob = qUncompress(st.value(1).toByteArray());
+            if (name == u"pool")
+                data->pool = blob;
+            else if (name == u"strings")
+                data->strings = fromBlob(blob);
+            else if (name == u"entries")
+                data->entries = fromBlob(blob);
+            else if (name == u"offers")
+                data->offers = fromBlob(blob);
+            else if (name == u"forms")
+                data->forms = fromBlob(blob);
+            else if (name == u"bases")
+                data->bases = fromBlob(blob);
+            else if (name == u"phrases")
+                data->phrases = fromBlob(blob);
+            else if (name == u"meta") {
+                const std::vector<quint32> meta = fromBlob(blob);
+                data->maxPhraseWords = meta.empty() ? 0 : meta[0];
+            }
+        }
+        // A damaged or partial set of tables is no index at all rather than
+        // reads out of bounds.
+        const quint32 count = data->strings.empty() ? 0 : quint32(data->strings.size() - 1);
+        bool sound = !data->strings.empty() && data->strings.back() == quint32(data->pool.size());
+        for (size_t i = 1; sound && i < data->strings.size(); ++i)
+            sound = data->strings[i - 1] <= data->strings[i];
+        const auto idsOk = [count](const std::vector<quint32>& table, int width, std::initializer_list<int> fields) {
+            if (table.size() % size_t(width) != 0)
+                return false;
+            for (size_t r = 0; r < table.size(); r += size_t(width)) {
+                for (int f : fields) {
+                    const quint32 id = table[r + size_t(f)];
+                    if (id >= count && !(width == FormWidth && f == 2 && id == NoString))
+                        return false;
+                }
+            }
+            return true;
+        };
+        sound = sound && idsOk(data->entries, EntryWidth, {0}) && idsOk(data->offers, 1, {0})
+                && idsOk(data->forms, FormWidth, {0, 2}) && idsOk(data->bases, BaseWidth, {0, 2})
+                && idsOk(data->phrases, 1, {0});
+        for (size_t r = 0; sound && r < data->entries.size(); r += EntryWidth) {
+            const quint32 c = data->entries[r + 3];
+            const quint64 end = quint64(data->entries[r + 2]) + (c & GradeMask) + ((c >> GradeBits) & GradeMask)
+                                + ((c >> (2 * GradeBits)) & GradeMask);
+            sound = end <= data->offers.size();
+        }
+        if (!sound)
+            data = std::make_unique<Data>();
+    }
+    m_data = std::move(data);
+}
+
+bool SenseIndex::isEmpty() const
+{
+    return m_data->entries.empty() && m_data->phrases.empty();
+}
+
+bool SenseIndex::knowsWord(QStringView word) const
+{
+    const QString key = keyOf(word);
+    for (WordClass cls : {WordClass::Noun, WordClass::Verb, WordClass::Adjective, WordClass::Adverb}) {
+        if (m_data->entry(key.toUtf8(), cls) >= 0)
+            return true;
+        for (Inflection kind : {Inflection::Plural, Inflection::Past, Inflection::Gerund, Inflection::ThirdPerson,
+                                Inflection::Comparative, Inflection::Superlative}) {
+            const QString base = m_data->lemma(key, cls, kind);
+            if (base != key && m_data->entry(base.toUtf8(), cls) >= 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool SenseIndex::knowsLemma(QStringView lemma, WordClass wordClass) const
+{
+    return m_data->entry(keyOf(lemma).toUtf8(), wordClass) >= 0;
+}
+
+QString SenseIndex::lemma(QStringView word, PosTag tag) const
+{
+    const QString key = keyOf(word);
+    const WordClass cls = wordClassOf(tag);
+    if (cls == WordClass::Other || cls == WordClass::ProperNoun)
+        return key;
+    return m_data->lemma(key, cls, inflectionOf(tag));
+}
+
+QString SenseIndex::inflect(QStringView lemma, PosTag tag) const
+{
+    const WordClass cls = wordClassOf(tag);
+    if (!isContentTag(tag))
+        return keyOf(lemma);
+    return m_data->formOf(keyOf(lemma), cls, inflectionOf(tag));
+}
+
+QStringList SenseIndex::offers(QStringView word, PosTag tag, int grade) const
+{
+    const WordClass cls = wordClassOf(tag);
+    if (!isContentTag(tag) || !isValidGrade(grade))
+        return {};
+    const QString key = keyOf(word);
+    const Inflection kind = inflectionOf(tag);
+    const QString base = m_data->lemma(key, cls, kind);
+    const qsizetype e = m_data->entry(base.toUtf8(), cls);
+    if (e < 0)
+        return {};
+    const quint32* rec = m_data->entries.data() + e * EntryWidth;
+    const quint32 first = rec[2];
+    const quint32 counts[3] = {rec[3] & GradeMask, (rec[3] >> GradeBits) & GradeMask,
+                               (rec[3] >> (2 * GradeBits)) & GradeMask};
+    const quint32 starts[3] = {first, first + counts[0], first + counts[0] + counts[1]};
+    QStringList out;
+    for (int g = gradeIndex(grade); g >= 0; --g) {
+        for (quint32 i = 0; i < counts[g]; ++i) {
+            const QString offer = m_data->formOf(m_data->string(m_data->offers[starts[g] + i]), cls, kind);
+            if (offer.isEmpty() || offer == key || out.contains(offer))
+                continue;
+            out << offer;
+        }
+    }
+    return out;
+}
+
+QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList<PosTag>& tags) const
+{
+    const qsizetype n = words.size();
+    QList<bool> marks(n, false);
+    if (m_data->phrases.empty() || n < 2)
+        return marks;
+    QStringList surface, base;
+    surface.reserve(n);
+    base.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        surface << keyOf(words[i]);
+        const PosTag tag = i < tags.size() ? tags[i] : PosTag::Unknown;
+        QString b = lemma(words[i], tag);
+        if (tag == PosTag::Unknown && b == surface.back())
+            b = m_data->lemma(surface.back(), WordClass::Verb, Inflection::Gerund);
+        base << b;
+    }
+    const qsizetype longest = qsizetype(m_data->maxPhraseWords);
+    for (qsizetype start = 0; start < n; ++start) {
+        for (qsizetype len = std::min(longest, n - start); len >= 2; --len) {
+            // All base forms, all as written, and a verb's base form first
+            // with the rest as written ("took place", "going to").
+            QString allBase = base[start], allSurface = surface[start], firstBase = base[start];
+            for (qsizetype k = start + 1; k < start + len; ++k) {
+                allBase += QLatin1Char(' ') + base[k];
+                allSurface += QLatin1Char(' ') + surface[k];
+                firstBase += QLatin1Char(' ') + surface[k];
+            }
+            if (m_data->isPhrase(allSurface) || m_data->isPhrase(allBase) || m_data->isPhrase(firstBase)) {
+                for (qsizetype k = start; k < start + len; ++k)
+                    marks[k] = true;
+                break;
+            }
+        }
+    }
+    return marks;
+}
+
+// ---- writing (the thesaurus tool) ----
+
+void writeSenseTables(Database& db, const SenseTables& tables)
+{
+    struct {
+        QByteArray pool;
+        std::vector<quint32> strings, entries, offers, forms, bases, phrases;
+    } d;
+    QHash<QByteArray, quint32> ids;
+    std::vector<QByteArray> texts;
+    const auto intern = [&](const QString& s) {
+        const QByteArray k = s.toUtf8();
+        const auto it = ids.constFind(k);
+        if (it != ids.constEnd())
+            return *it;
+        const quint32 id = quint32(texts.size());
+        ids.insert(k, id);
+        texts.push_back(k);
+        return id;
+    };
+    struct E { quint32 lemma, cls, first, counts; };
+    std::vector<E> entries;
+    for (const SenseTables::Entry& e : tables.entries) {
+        E r{intern(e.lemma), quint32(e.wordClass), quint32(d.offers.size()), 0};
+        for (int g = 0; g < 3; ++g) {
+            const qsizetype n = std::min<qsizetype>(e.offers[size_t(g)].size(), GradeMask);
+            for (qsizetype i = 0; i < n; ++i)
+                d.offers.push_back(intern(e.offers[size_t(g)][i]));
+            r.counts |= quint32(n) << (g * GradeBits);
+        }
+        entries.push_back(r);
+    }
+    // A missing form of a word with an entry is a bit of that entry, not a record.
+    QHash<QPair<QString, int>, size_t> entryOf;
+    for (size_t i = 0; i < tables.entries.size(); ++i)
+        entryOf.insert({tables.entries[i].lemma, int(tables.entries[i].wordClass)}, i);
+    struct F { quint32 base, minor, form; };
+    std::vector<F> forms;
+    for (const SenseTables::Form& f : tables.forms) {
+        const auto owner = entryOf.constFind({f.base, int(f.wordClass)});
+        if (f.form.isEmpty() && owner != entryOf.constEnd()) {
+            entries[*owner].cls |= 1u << (8 + int(f.kind));
+            continue;
+        }
+        forms.push_back({intern(f.base), quint32(f.wordClass) | (quint32(f.kind) << 8),
+                         f.form.isEmpty() ? NoString : intern(f.form)});
+    }
+    std::vector<F> bases;
+    for (const SenseTables::BaseOf& b : tables.bases)
+        bases.push_back({intern(b.form), quint32(b.wordClass), intern(b.base)});
+    std::vector<quint32> phrases;
+    quint32 maxWords = 0;
+    for (const QString& p : tables.phrases) {
+        phrases.push_back(intern(p));
+        maxWords = std::max(maxWords, quint32(p.count(QLatin1Char(' ')) + 1));
+    }
+
+    for (const QByteArray& t : texts) {
+        d.strings.push_back(quint32(d.pool.size()));
+        d.pool += t;
+    }
+    d.strings.push_back(quint32(d.pool.size()));
+    const auto byText = [&](quint32 a, quint32 b) { return texts[a] < texts[b]; };
+
+    std::stable_sort(entries.begin(), entries.end(), [&](const E& a, const E& b) {
+        return texts[a.lemma] != texts[b.lemma] ? byText(a.lemma, b.lemma) : (a.cls & 0xFFu) < (b.cls & 0xFFu);
+    });
+    for (const E& e : entries)
+        d.entries.insert(d.entries.end(), {e.lemma, e.cls, e.first, e.counts});
+    const auto byKey = [&](const F& a, const F& b) {
+        return texts[a.base] != texts[b.base] ? byText(a.base, b.base) : a.minor < b.minor;
+    };
+    // The first record of a key wins, as the lookups find it.
+    std::stable_sort(forms.begin(), forms.end(), byKey);
+    for (const F& f : forms)
+        d.forms.insert(d.forms.end(), {f.base, f.minor, f.form});
+    std::stable_sort(bases.begin(), bases.end(), byKey);
+    for (const F& b : bases)
+        d.bases.insert(d.bases.end(), {b.base, b.minor, b.form});
+    std::sort(phrases.begin(), phrases.end(), byText);
+    phrases.erase(std::unique(phrases.begin(), phrases.end()), phrases.end());
+    d.phrases = std::move(phrases);
+
+    const QString table = QString::fromLatin1(SenseIndexTable);
+    Transaction tx(db);
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    db.execute(QStringLiteral("CREATE TABLE %1 (name TEXT NOT NULL PRIMARY KEY, data BLOB)").arg(table));
+    const QString insert = QStringLiteral("INSERT INTO %1 (name, data) VALUES (?, ?)").arg(table);
+    const auto put = [&](const QString& name, const QByteArray& raw) { db.execute(insert, {name, qCompress(raw)}); };
+    put(QStringLiteral("pool"), d.pool);
+    put(QStringLiteral("strings"), toBlob(d.strings));
+    put(QStringLiteral("entries"), toBlob(d.entries));
+    put(QStringLiteral("offers"), toBlob(d.offers));
+    put(QStringLiteral("forms"), toBlob(d.forms));
+    put(QStringLiteral("bases"), toBlob(d.bases));
+    put(QStringLiteral("phrases"), toBlob(d.phrases));
+    put(QStringLiteral("meta"), toBlob({maxWords}));
+    tx.commit();
+}
+
+} // namespace wv

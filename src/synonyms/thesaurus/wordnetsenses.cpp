@@ -1,0 +1,655 @@
+#include "synonyms/thesaurus/wordnetsenses.h"
+
+#include "synonyms/thesaurus/mythesreader.h"
+#include "synonyms/thesaurus/offensivewords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace wv {
+
+namespace {
+
+constexpr int OffersPerGrade = 6;
+constexpr int OtherSenses = 3;
+constexpr int MaxPhraseWords = 4;
+constexpr size_t ManySenses = 25;
+constexpr qint64 CommonFormCount = 20;
+constexpr int MinNounDepth = 6;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ThesaurusError(QStringLiteral("Cannot read %1.").arg(QDir::toNativeSeparators(path)));
+    return file.readAll();
+}
+
+// Lines of a file, without WordNet's licence header (lines starting with a blank).
+QList<QByteArray> dataLines(const QString& path)
+{
+    QList<QByteArray> lines = readAll(path).split('\n');
+    lines.removeIf([](const QByteArray& l) { return l.isEmpty() || l.startsWith(' ') || l.startsWith('#'); });
+    return lines;
+}
+
+QString wordOf(const QByteArray& raw)
+{
+    QString w = QString::fromUtf8(raw);
+    // Adjective position markers: "(a)", "(p)", "(ip)".
+    const qsizetype paren = w.indexOf(QLatin1Char('('));
+    if (paren > 0)
+        w.truncate(paren);
+    w.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return w;
+}
+
+char posChar(WordClass c)
+{
+    switch (c) {
+    case WordClass::Noun: return 'n';
+    case WordClass::Verb: return 'v';
+    case WordClass::Adjective: return 'a';
+    default: return 'r';
+    }
+}
+
+struct Pointer {
+    QByteArray symbol;
+    char pos;
+    quint32 offset;
+    int source; // 0: the whole synset, else the word's number
+};
+
+struct Synset {
+    quint32 offset = 0;
+    char type = 'n'; // n, v, a, s, r
+    QStringList words; // as WordNet spells them (case kept)
+    std::vector<Pointer> pointers;
+};
+
+quint64 synsetKey(char pos, quint32 offset)
+{
+    return (quint64(uchar(pos == 's' ? 'a' : pos)) << 32) | offset;
+}
+
+bool usableText(const QString& w)
+{
+    if (w.isEmpty())
+        return false;
+    bool letter = false;
+    for (QChar c : w) {
+        if (c.isLetter())
+            letter = true;
+        else if (c != u' ' && c != u'-' && c != u'\'')
+            return false;
+    }
+    return letter;
+}
+
+bool hasUpper(const QString& w)
+{
+    return std::any_of(w.cbegin(), w.cend(), [](QChar c) { return c.isUpper(); });
+}
+
+bool isVowelChar(QChar c)
+{
+    return QStringLiteral("aeiou").contains(c);
+}
+
+// "stop" -> "stopp": the spelling before a suffix that doubles the consonant.
+QString doubled(const QString& w)
+{
+    const qsizetype n = w.size();
+    if (n < 3)
+        return QString();
+    const QChar a = w[n - 3], b = w[n - 2], c = w[n - 1];
+    if (isVowelChar(a) || !isVowelChar(b) || isVowelChar(c) || QStringLiteral("wxy").contains(c))
+        return QString();
+    return w + c;
+}
+
+class Builder {
+public:
+    explicit Builder(const WordNetSources& s) : m_src(s) {}
+    SenseTables build(QHash<QString, WordClass>* dominantClass);
+    QSet<QString> commonWords(qint64 least) const
+    {
+        QSet<QString> out;
+        for (auto it = m_freq.cbegin(); it != m_freq.cend(); ++it) {
+            if (*it >= least)
+                out.insert(it.key());
+        }
+        return out;
+    }
+
+private:
+    void readFrequencies();
+    void readWordList();
+    void readSenseCounts();
+    void readSynsets(const QString& file);
+    void readBadUsage();
+    void readExceptions();
+    void readIrregularVerbs();
+    void readIndex(const QString& file, WordClass cls, SenseTables& out, QHash<QString, int>& seen,
+                   QHash<QString, WordClass>* dominantClass);
+    void addForms(SenseTables& out);
+
+    qint64 freq(const QString& w) const
+    {
+        if (!w.contains(QLatin1Char(' ')))
+            return m_freq.value(w, 0);
+        qint64 least = -1;
+        for (const QString& part : w.split(QLatin1Char(' ')))
+            least = least < 0 ? m_freq.value(part, 0) : std::min(least, m_freq.value(part, 0));
+        return least;
+    }
+    int tagCount(const QString& lemma, char pos, quint32 offset) const
+    {
+        return m_senseCount.value(lemma + QLatin1Char(' ') + QLatin1Char(pos == 's' ? 'a' : pos)
+                                      + QString::number(offset),
+                                  0);
+    }
+    QString formFor(const QString& base, WordClass cls, Inflection kind) const;
+    // "bigger", "best": a comparative or superlative of another lemma.
+    bool isGradedForm(const QString& w, WordClass cls) const
+    {
+        for (Inflection k : {Inflection::Comparative, Inflection::Superlative}) {
+            const QString e = k == Inflection::Comparative ? QStringLiteral("er") : QStringLiteral("est");
+            if (!w.endsWith(e) || w.size() < e.size() + 2)
+                continue;
+            const QString stem = w.left(w.size() - e.size());
+            for (const QString& b : {stem, stem + QLatin1Char('e'), stem.left(stem.size() - 1),
+                                     stem.endsWith(QLatin1Char('i')) ? stem.left(stem.size() - 1) + QLatin1Char('y') : QString()}) {
+                if (!b.isEmpty() && m_lemmas[int(cls)].contains(b))
+                    return true;
+            }
+        }
+        return m_excForms[int(cls)].contains(w);
+    }
+    QSet<QString> m_excForms[5];
+    QHash<QString, quint32> m_firstSense; // "lemma|class" -> its most frequent synset
+    // Steps from a noun synset up to the root ("entity" is 0).
+    int depth(const Synset& s) const
+    {
+        int d = 0;
+        const Synset* at = &s;
+        while (d < 40) {
+            const auto up = std::find_if(at->pointers.cbegin(), at->pointers.cend(),
+                                         [](const Pointer& p) { return p.symbol == "@" || p.symbol == "@i"; });
+            if (up == at->pointers.cend())
+                break;
+            const auto it = m_synsets.constFind(synsetKey(up->pos, up->offset));
+            if (it == m_synsets.constEnd())
+                break;
+            at = &*it;
+            ++d;
+        }
+        return d;
+    }
+
+    const WordNetSources& m_src;
+    QHash<QString, qint64> m_freq;
+    QSet<QString> m_words;
+    QHash<QString, int> m_senseCount; // "lemma posOFFSET"
+    QHash<quint64, Synset> m_synsets;
+    QSet<QString> m_badWords; // "word synsetKey"
+    // (base, class, kind) -> irregular form; (form, class) -> base
+    QHash<QString, QString> m_irregular;
+    QHash<QString, QString> m_suffixed;
+    QSet<QString> m_lemmas[5]; // single-word lemmas by class
+    std::vector<SenseTables::BaseOf> m_bases;
+    QSet<QString> m_formWords[5]; // single words needing forms, by class
+};
+
+QString formKey(const QString& base, WordClass cls, Inflection kind)
+{
+    return base + QLatin1Char('|') + QChar(u'0' + int(cls)) + QChar(u'0' + int(kind));
+}
+
+void Builder::readFrequencies()
+{
+    for (const QByteArray& line : readAll(m_src.frequencyFile).split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab > 0)
+            m_freq.insert(QString::fromUtf8(line.left(tab)), line.mid(tab + 1).toLongLong());
+    }
+}
+
+void Builder::readWordList()
+{
+    for (const QByteArray& line : readAll(m_src.wordListFile).split('\n')) {
+        if (!line.isEmpty())
+            m_words.insert(QString::fromUtf8(line));
+    }
+}
+
+void Builder::readSenseCounts()
+{
+    // "lemma%ss_type:lex:id:head:hid offset sense_number tag_count"
+    for (const QByteArray& line : dataLines(m_src.wordnetDir + QStringLiteral("/index.sense"))) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() < 4)
+            continue;
+        const qsizetype pct = f[0].indexOf('%');
+        if (pct <= 0 || pct + 1 >= f[0].size())
+            continue;
+        const char type = "?nvasr"[std::clamp(f[0][pct + 1] - '0', 0, 5)];
+        const int count = f[3].toInt();
+        if (count > 0)
+            m_senseCount.insert(wordOf(f[0].left(pct)) + QLatin1Char(' ') + QLatin1Char(type == 's' ? 'a' : type)
+                                    + QString::number(f[1].toUInt()),
+                                count);
+    }
+}
+
+void Builder::readSynsets(const QString& file)
+{
+    for (const QByteArray& line : dataLines(m_src.wordnetDir + QLatin1Char('/') + file)) {
+        const qsizetype bar = line.indexOf(" | ");
+        const QList<QByteArray> f = (bar > 0 ? line.left(bar) : line).split(' ');
+        if (f.size() < 6)
+            continue;
+        Synset s;
+        const quint32 offset = f[0].toUInt();
+        s.offset = offset;
+        s.type = f[2].isEmpty() ? 'n' : f[2][0];
+        bool ok = false;
+        const int words = f[3].toInt(&ok, 16);
+        qsizetype i = 4;
+        for (int w = 0; w < words && i + 1 < f.size(); ++w, i += 2)
+            s.words << wordOf(f[i]);
+        const int pointers = i < f.size() ? f[i].toInt() : 0;
+        ++i;
+        for (int p = 0; p < pointers && i + 3 < f.size(); ++p, i += 4) {
+            const QByteArray& sym = f[i];
+            if (sym != "@" && sym != "@i" && sym != "&" && sym != "$" && sym != ";u" && sym != "-u")
+                continue;
+            s.pointers.push_back({sym, f[i + 2].isEmpty() ? 'n' : f[i + 2][0], f[i + 1].toUInt(),
+                                  f[i + 3].left(2).toInt(nullptr, 16)});
+        }
+        m_synsets.insert(synsetKey(s.type, offset), std::move(s));
+    }
+}
+
+void Builder::readBadUsage()
+{
+    // Usage domains whose members are no word to put into a writer's text.
+    static const char* const domains[] = {"archaism", "abbreviation", "acronym", "slang", "disparagement",
+                                          "ethnic_slur", "obscenity", "vulgarism", "dialect", "colloquialism"};
+    QSet<quint64> bad;
+    // Index lines list the synsets last; the domain's first sense is the one.
+    for (const QByteArray& line : dataLines(m_src.wordnetDir + QStringLiteral("/index.noun"))) {
+        const QList<QByteArray> f = line.split(' ');
+        for (const char* d : domains) {
+            if (f.size() > 4 && f[0] == d) {
+                const int synsets = f[2].toInt();
+                const qsizetype first = f.size() - synsets - (f.back().isEmpty() ? 1 : 0);
+                if (first > 0 && first < f.size())
+                    bad.insert(synsetKey('n', f[first].toUInt()));
+            }
+        }
+    }
+    for (auto it = m_synsets.cbegin(); it != m_synsets.cend(); ++it) {
+        for (const Pointer& p : it->pointers) {
+            if (p.symbol != ";u" || !bad.contains(synsetKey(p.pos, p.offset)))
+                continue;
+            if (p.source == 0) {
+                for (const QString& w : it->words)
+                    m_badWords.insert(w.toLower() + QLatin1Char(' ') + QString::number(it.key()));
+            } else if (p.source - 1 < it->words.size()) {
+                m_badWords.insert(it->words[p.source - 1].toLower() + QLatin1Char(' ') + QString::number(it.key()));
+            }
+        }
+    }
+}
+
+void Builder::readIrregularVerbs()
+{
+    if (m_src.irregularVerbsFile.isEmpty())
+        return;
+    for (const QByteArray& raw : readAll(m_src.irregularVerbsFile).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() != 3)
+            throw ThesaurusError(QStringLiteral("Malformed irregular verb line: %1").arg(QString::fromUtf8(line)));
+        const QString base = QString::fromUtf8(f[0]);
+        const QStringList past = QString::fromUtf8(f[1]).split(QLatin1Char('/'));
+        const QStringList part = QString::fromUtf8(f[2]).split(QLatin1Char('/'));
+        m_irregular.insert(formKey(base, WordClass::Verb, Inflection::Past), past.first());
+        m_irregular.insert(formKey(base, WordClass::Verb, Inflection::Participle), part.first());
+        for (const QString& form : past + part) {
+            if (form != base)
+                m_bases.push_back({form, WordClass::Verb, base});
+        }
+    }
+}
+
+void Builder::readExceptions()
+{
+    const struct { const char* file; WordClass cls; } files[] = {
+        {"noun.exc", WordClass::Noun}, {"verb.exc", WordClass::Verb},
+        {"adj.exc", WordClass::Adjective}, {"adv.exc", WordClass::Adverb}};
+    for (const auto& x : files) {
+        for (const QByteArray& line : dataLines(m_src.wordnetDir + QLatin1Char('/') + QLatin1String(x.file))) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() < 2)
+                continue;
+            const QString form = wordOf(f[0]);
+            for (qsizetype b = 1; b < f.size(); ++b) {
+                if (f[b].isEmpty())
+                    continue;
+                const QString base = wordOf(f[b]);
+                if (base == form)
+                    continue;
+                m_bases.push_back({form, x.cls, base});
+                m_excForms[int(x.cls)].insert(form);
+                QList<Inflection> kinds;
+                switch (x.cls) {
+                case WordClass::Noun: kinds << Inflection::Plural; break;
+                case WordClass::Verb:
+                    if (form.endsWith(QStringLiteral("ing")))
+                        kinds << Inflection::Gerund;
+                    else if (form.endsWith(QLatin1Char('s')) && !form.endsWith(QStringLiteral("ss")))
+                        kinds << Inflection::ThirdPerson;
+                    else
+                        kinds << Inflection::Past << Inflection::Participle; // the verb list, read first, wins
+                    break;
+                default:
+                    kinds << (form.endsWith(QStringLiteral("st")) ? Inflection::Superlative : Inflection::Comparative);
+                    break;
+                }
+                // Spellings with a regular ending ("stopped", "travelled")
+                // come after the regular rule, which prefers American spelling.
+                const bool suffixed = form.endsWith(QStringLiteral("ed")) || form.endsWith(QStringLiteral("ing"))
+                                      || ((x.cls == WordClass::Adjective || x.cls == WordClass::Adverb)
+                                          && form.startsWith(base.left(std::max<qsizetype>(1, base.size() - 1))));
+                QHash<QString, QString>& map = suffixed ? m_suffixed : m_irregular;
+                for (Inflection k : kinds) {
+                    const QString key = formKey(base, x.cls, k);
+                    if (!map.contains(key))
+                        map.insert(key, form);
+                }
+            }
+        }
+    }
+}
+
+QString Builder::formFor(const QString& base, WordClass cls, Inflection kind) const
+{
+    const auto irregular = m_irregular.constFind(formKey(base, cls, kind));
+    if (irregular != m_irregular.constEnd())
+        return *irregular;
+    // A rare comparative ("sweller") reads as a mistake.
+    const bool graded = kind == Inflection::Comparative || kind == Inflection::Superlative;
+    const auto valid = [&](const QString& form) {
+        return m_words.contains(form) && (!graded || freq(form) >= 20);
+    };
+    const QString regular = regularForm(base, kind);
+    if (valid(regular))
+        return regular;
+    const auto suffixed = m_suffixed.constFind(formKey(base, cls, kind));
+    if (suffixed != m_suffixed.constEnd())
+        return *suffixed;
+    const QString d = doubled(base);
+    if (!d.isEmpty() && kind != Inflection::Plural && kind != Inflection::ThirdPerson) {
+        const QString suffix = kind == Inflection::Gerund ? QStringLiteral("ing")
+                             : kind == Inflection::Comparative ? QStringLiteral("er")
+                             : kind == Inflection::Superlative ? QStringLiteral("est") : QStringLiteral("ed");
+        if (valid(d + suffix))
+            return d + suffix;
+    }
+    return QString();
+}
+
+struct Candidate {
+    QString word;
+    int grade;
+    int sense;
+    int count;
+    qint64 freq;
+};
+
+void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QHash<QString, int>& seen,
+                        QHash<QString, WordClass>* dominantClass)
+{
+    const char pos = posChar(cls);
+    for (const QByteArray& line : dataLines(m_src.wordnetDir + QLatin1Char('/') + file)) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() < 6)
+            continue;
+        const QString lemma = wordOf(f[0]);
+        const int synsetCount = f[2].toInt();
+        qsizetype end = f.size();
+        while (end > 0 && f[end - 1].isEmpty())
+            --end;
+        const qsizetype first = end - synsetCount;
+        if (synsetCount <= 0 || first < 4)
+            continue;
+        if (lemma.contains(QLatin1Char(' ')) && lemma.count(QLatin1Char(' ')) < MaxPhraseWords)
+            out.phrases << lemma;
+        if (!usableText(lemma) || isOffensiveTerm(lemma))
+            continue;
+
+        // Senses in WordNet's order; those where the word is a name are left out.
+        struct Sense { const Synset* synset; int count; };
+        std::vector<Sense> senses;
+        int total = 0;
+        for (qsizetype i = first; i < end; ++i) {
+            const quint32 offset = f[i].toUInt();
+            const auto it = m_synsets.constFind(synsetKey(pos, offset));
+            if (it == m_synsets.constEnd())
+                continue;
+            const auto self = std::find_if(it->words.cbegin(), it->words.cend(),
+                                           [&](const QString& w) { return w.compare(lemma, Qt::CaseInsensitive) == 0; });
+            if (self == it->words.cend() || hasUpper(*self))
+                continue;
+            const int count = tagCount(lemma, pos, offset);
+            total += count;
+            senses.push_back({&*it, count});
+        }
+        if (senses.empty())
+            continue;
+        if (dominantClass) {
+            const int best = seen.value(lemma, -1);
+            if (total > best) {
+                seen.insert(lemma, total);
+                dominantClass->insert(lemma, cls);
+            }
+        }
+
+        const bool multiWord = lemma.contains(QLatin1Char(' '));
+        const qint64 headFreq = freq(lemma);
+        const auto floorOf = [&](int grade) -> qint64 {
+            static const qint64 absolute[] = {40, 25, 15};
+            static const qint64 ratio[] = {40, 80, 150};
+            static const qint64 cap[] = {1500, 800, 400};
+            return std::max(absolute[grade], std::min(cap[grade], headFreq / ratio[grade]));
+        };
+        std::vector<Candidate> candidates;
+        const auto consider = [&](const Synset& s, int grade, int senseRank, quint32 offset, char spos, bool seenOnly) {
+            for (const QString& w : s.words) {
+                const QString lower = w.toLower();
+                if (seenOnly && tagCount(lower, spos, offset) < 1)
+                    continue;
+                if (hasUpper(w) || lower == lemma || !usableText(w) || m_badWords.contains(lower + QLatin1Char(' ') + QString::number(synsetKey(spos, offset)))
+                    || isOffensiveTerm(lower))
+                    continue;
+                if (!multiWord && lower.contains(QLatin1Char(' ')))
+                    continue;
+                // Short words are mostly abbreviations ("meg", "lb") unless common.
+                if (lower.size() <= 3 && freq(lower) < 3000)
+                    continue;
+                if ((cls == WordClass::Adjective || cls == WordClass::Adverb) && isGradedForm(lower, cls))
+                    continue;
+                // The closest synonyms mean this first themselves: "car"
+                // offers "auto", while "machine" waits a grade.
+                const int own = grade == 0 && m_firstSense.value(lower + QLatin1Char('|') + QChar(u'0' + int(cls))) != offset
+                                    ? 1 : grade;
+                candidates.push_back({lower, own, senseRank, tagCount(lower, spos, offset), freq(lower)});
+            }
+        };
+        // A word of very many senses ("take", "line") has no safe synonym
+        // without its sentence: only the broadest grade offers any.
+        // So has a word whose first sense is not at least half of its uses ("way").
+        const int domCount0 = senses.front().count;
+        const bool dominant = total > 0 ? domCount0 * 2 >= total : senses.size() <= 3;
+        const int domGrade = senses.size() >= ManySenses ? 2 : dominant ? 0 : 1;
+        const Synset& dom = *senses.front().synset;
+        consider(dom, domGrade, 0, dom.offset, pos, false);
+        for (const Pointer& p : dom.pointers) {
+            const auto it = m_synsets.constFind(synsetKey(p.pos, p.offset));
+            if (it == m_synsets.constEnd())
+                continue;
+            // Broader nouns near the top of the hierarchy ("period",
+            // "artifact") say too little to replace a word.
+            if (p.symbol == "@" && cls == WordClass::Noun && depth(*it) >= MinNounDepth)
+                consider(*it, std::max(domGrade, 1), 1, p.offset, p.pos, false);
+            else if ((p.symbol == "@" || p.symbol == "$") && cls == WordClass::Verb)
+                consider(*it, std::max(domGrade, 1), 1, p.offset, p.pos, false);
+            // A satellite's head adjective is close; a head's satellites
+            // spread wide ("good": "hot", "swell"), so only their common words, broadly.
+            else if (p.symbol == "&" && cls == WordClass::Adjective)
+                consider(*it, dom.type == 's' ? std::max(domGrade, 1) : 2, 1, p.offset, p.pos, dom.type != 's');
+        }
+        const int domCount = senses.front().count;
+        int others = 0;
+        for (size_t k = 1; k < senses.size() && others < OtherSenses; ++k) {
+            if (senses[k].count < 1 || senses[k].count * 8 < domCount)
+                continue;
+            ++others;
+            consider(*senses[k].synset, 2, int(k) + 1, senses[k].synset->offset, pos, false);
+        }
+
+        // Rare words fall to the grade whose floor they pass, or out.
+        for (Candidate& c : candidates) {
+            while (c.grade < 3 && c.freq < floorOf(c.grade))
+                ++c.grade;
+        }
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.grade > 2; }),
+                         candidates.end());
+        std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            if (a.grade != b.grade)
+                return a.grade < b.grade;
+            if (a.sense != b.sense)
+                return a.sense < b.sense;
+            if (a.count != b.count)
+                return a.count > b.count;
+            return a.freq > b.freq;
+        });
+        SenseTables::Entry entry;
+        entry.lemma = lemma;
+        entry.wordClass = cls;
+        QSet<QString> used{lemma};
+        for (const Candidate& c : candidates) {
+            QStringList& list = entry.offers[size_t(c.grade)];
+            if (used.contains(c.word) || list.size() >= OffersPerGrade)
+                continue;
+            used.insert(c.word);
+            list << c.word;
+        }
+        for (const QStringList& list : entry.offers) {
+            for (const QString& w : list)
+                m_formWords[int(cls)].insert(w.contains(QLatin1Char(' '))
+                                                 ? (cls == WordClass::Verb ? w.section(QLatin1Char(' '), 0, 0)
+                                                                           : w.section(QLatin1Char(' '), -1))
+                                                 : w);
+        }
+        m_formWords[int(cls)].insert(lemma.contains(QLatin1Char(' ')) ? (cls == WordClass::Verb
+                                                                          ? lemma.section(QLatin1Char(' '), 0, 0)
+                                                                          : lemma.section(QLatin1Char(' '), -1))
+                                                                    : lemma);
+        out.entries.push_back(std::move(entry));
+    }
+}
+
+void Builder::addForms(SenseTables& out)
+{
+    const auto kindsOf = [](WordClass cls) -> QList<Inflection> {
+        switch (cls) {
+        case WordClass::Noun: return {Inflection::Plural};
+        case WordClass::Verb: return {Inflection::Past, Inflection::Participle, Inflection::Gerund, Inflection::ThirdPerson};
+        case WordClass::Adjective:
+        case WordClass::Adverb: return {Inflection::Comparative, Inflection::Superlative};
+        default: return {};
+        }
+    };
+    for (WordClass cls : {WordClass::Noun, WordClass::Verb, WordClass::Adjective, WordClass::Adverb}) {
+        QStringList words(m_formWords[int(cls)].cbegin(), m_formWords[int(cls)].cend());
+        words.sort();
+        for (const QString& w : words) {
+            for (Inflection k : kindsOf(cls)) {
+                const QString form = formFor(w, cls, k);
+                if (form != regularForm(w, k))
+                    out.forms.push_back({w, cls, k, form});
+                if (!form.isEmpty() && form != regularForm(w, k))
+                    m_bases.push_back({form, cls, w});
+            }
+        }
+    }
+    out.bases = std::move(m_bases);
+}
+
+SenseTables Builder::build(QHash<QString, WordClass>* dominantClass)
+{
+    readFrequencies();
+    readWordList();
+    readSenseCounts();
+    for (const char* f : {"data.noun", "data.verb", "data.adj", "data.adv"})
+        readSynsets(QLatin1String(f));
+    readBadUsage();
+    readIrregularVerbs();
+    readExceptions();
+    const struct { const char* file; WordClass cls; } indexes[] = {
+        {"index.noun", WordClass::Noun}, {"index.verb", WordClass::Verb},
+        {"index.adj", WordClass::Adjective}, {"index.adv", WordClass::Adverb}};
+    for (const auto& x : indexes) {
+        for (const QByteArray& line : dataLines(m_src.wordnetDir + QLatin1Char('/') + QLatin1String(x.file))) {
+            const qsizetype blank = line.indexOf(' ');
+            if (blank > 0 && !line.left(blank).contains('_'))
+                m_lemmas[int(x.cls)].insert(QString::fromUtf8(line.left(blank)));
+            const QList<QByteArray> f = line.split(' ');
+            qsizetype end = f.size();
+            while (end > 0 && f[end - 1].isEmpty())
+                --end;
+            const int synsets = f.size() > 2 ? f[2].toInt() : 0;
+            if (synsets > 0 && end - synsets > 3)
+                m_firstSense.insert(wordOf(f[0]) + QLatin1Char('|') + QChar(u'0' + int(x.cls)), f[end - synsets].toUInt());
+        }
+    }
+    SenseTables out;
+    QHash<QString, int> seen;
+    readIndex(QStringLiteral("index.noun"), WordClass::Noun, out, seen, dominantClass);
+    readIndex(QStringLiteral("index.verb"), WordClass::Verb, out, seen, dominantClass);
+    readIndex(QStringLiteral("index.adj"), WordClass::Adjective, out, seen, dominantClass);
+    readIndex(QStringLiteral("index.adv"), WordClass::Adverb, out, seen, dominantClass);
+    addForms(out);
+    if (!m_src.phrasesFile.isEmpty()) {
+        for (const QByteArray& raw : readAll(m_src.phrasesFile).split('\n')) {
+            const QString p = QString::fromUtf8(raw).simplified().toLower();
+            if (!p.isEmpty() && !p.startsWith(QLatin1Char('#')) && p.contains(QLatin1Char(' ')))
+                out.phrases << p;
+        }
+    }
+    out.phrases.removeDuplicates();
+    return out;
+}
+
+} // namespace
+
+SenseTables buildEnglishSenseTables(const WordNetSources& sources, QHash<QString, WordClass>* dominantClass,
+                                    QSet<QString>* commonForms)
+{
+    Builder builder(sources);
+    SenseTables tables = builder.build(dominantClass);
+    if (commonForms)
+        *commonForms = builder.commonWords(CommonFormCount);
+    return tables;
+}
+
+} // namespace wv

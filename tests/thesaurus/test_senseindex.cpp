@@ -1,0 +1,365 @@
+// The thesaurus side data: synonyms by word class, inflection and sense, and
+// the set phrases; on a small hand-made table and on the bundled database.
+
+#include "shell/settings.h"
+#include "synonyms/database.h"
+#include "synonyms/senseindex.h"
+#include "synonyms/sensetables.h"
+#include "synonyms/synonymschema.h"
+#include "common/testhome.h"
+
+#include <QtTest>
+
+using wv::PosTag;
+
+namespace {
+
+const QString EnglishFile = QStringLiteral(WV_BINARY_DIR "/data/synonyms.mdb");
+const QString SpanishFile = QStringLiteral(WV_BINARY_DIR "/data/synonyms-spa.mdb");
+
+wv::SenseTables smallTables()
+{
+    using E = wv::SenseTables::Entry;
+    using F = wv::SenseTables::Form;
+    using B = wv::SenseTables::BaseOf;
+    wv::SenseTables t;
+    E house{"house", wv::WordClass::Noun, {QStringList{"home"}, QStringList{"building"}, QStringList{"family"}}};
+    E pay{"pay", wv::WordClass::Verb, {QStringList{"give"}, QStringList{"stop"}, QStringList{}}};
+    E big{"big", wv::WordClass::Adjective, {QStringList{"large", "enormous"}, QStringList{}, QStringList{}}};
+    E happen{"take place", wv::WordClass::Verb, {QStringList{"happen", "come about"}, QStringList{}, QStringList{}}};
+    t.entries = {house, pay, big, happen};
+    t.forms = {F{"give", wv::WordClass::Verb, wv::Inflection::Past, "gave"},
+               F{"give", wv::WordClass::Verb, wv::Inflection::Participle, "given"},
+               F{"pay", wv::WordClass::Verb, wv::Inflection::Past, "paid"},
+               F{"stop", wv::WordClass::Verb, wv::Inflection::Past, "stopped"},
+               F{"stop", wv::WordClass::Verb, wv::Inflection::Gerund, "stopping"},
+               F{"big", wv::WordClass::Adjective, wv::Inflection::Comparative, "bigger"},
+               F{"enormous", wv::WordClass::Adjective, wv::Inflection::Comparative, ""},
+               F{"take", wv::WordClass::Verb, wv::Inflection::Past, "took"},
+               F{"come", wv::WordClass::Verb, wv::Inflection::Past, "came"}};
+    t.bases = {B{"paid", wv::WordClass::Verb, "pay"}, B{"took", wv::WordClass::Verb, "take"},
+               B{"went", wv::WordClass::Verb, "go"}};
+    t.phrases = {"take place", "as well as", "rhode island"};
+    return t;
+}
+
+// A database of the ten tables with tables as its side data.
+void makeDatabase(const QString& path, const wv::SenseTables* tables)
+{
+    wv::createSynonymDatabase(path, wv::synonymDatabasePassword());
+    if (tables) {
+        wv::Database db(path, wv::synonymDatabasePassword());
+        wv::writeSenseTables(db, *tables);
+    }
+}
+
+QList<bool> phraseMarks(const wv::SenseIndex& index, const QStringList& words, const QList<PosTag>& tags)
+{
+    QList<QStringView> views;
+    for (const QString& w : words)
+        views << QStringView(w);
+    return index.inSetPhrase(views, tags);
+}
+
+} // namespace
+
+class TestSenseIndex : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void regularForms_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("form");
+        using I = wv::Inflection;
+        QTest::newRow("plural") << "house" << int(I::Plural) << "houses";
+        QTest::newRow("plural -es") << "church" << int(I::Plural) << "churches";
+        QTest::newRow("plural -ies") << "city" << int(I::Plural) << "cities";
+        QTest::newRow("plural vowel y") << "day" << int(I::Plural) << "days";
+        QTest::newRow("past -d") << "move" << int(I::Past) << "moved";
+        QTest::newRow("past -ied") << "carry" << int(I::Participle) << "carried";
+        QTest::newRow("-ing drops e") << "make" << int(I::Gerund) << "making";
+        QTest::newRow("-ing keeps ee") << "see" << int(I::Gerund) << "seeing";
+        QTest::newRow("-ing ie") << "die" << int(I::Gerund) << "dying";
+        QTest::newRow("-s") << "watch" << int(I::ThirdPerson) << "watches";
+        QTest::newRow("comparative") << "large" << int(I::Comparative) << "larger";
+        QTest::newRow("superlative -iest") << "happy" << int(I::Superlative) << "happiest";
+    }
+
+    void regularForms()
+    {
+        QFETCH(QString, base);
+        QFETCH(int, kind);
+        QFETCH(QString, form);
+        QCOMPARE(wv::regularForm(base, wv::Inflection(kind)), form);
+    }
+
+    void offersAreInflectedLikeTheWord()
+    {
+        wvtest::TempHome home;
+        const wv::SenseTables tables = smallTables();
+        makeDatabase(home.file("s.mdb"), &tables);
+        wv::Database db(home.file("s.mdb"), wv::synonymDatabasePassword());
+        wv::SenseIndex index;
+        index.load(db);
+        QVERIFY(!index.isEmpty());
+
+        QCOMPARE(index.offers(u"houses", PosTag::NNS, 100), QStringList{"homes"});
+        QCOMPARE(index.offers(u"House", PosTag::NN, 80), (QStringList{"building", "home"}));
+        QCOMPARE(index.offers(u"house", PosTag::NN, 60), (QStringList{"family", "building", "home"}));
+        QCOMPARE(index.offers(u"paid", PosTag::VBD, 100), QStringList{"gave"});
+        QCOMPARE(index.offers(u"paid", PosTag::VBN, 100), QStringList{"given"});
+        QCOMPARE(index.offers(u"paying", PosTag::VBG, 80), (QStringList{"stopping", "giving"}));
+        QCOMPARE(index.offers(u"pays", PosTag::VBZ, 100), QStringList{"gives"});
+        // A synonym without the form is left out, not offered uninflected.
+        QCOMPARE(index.offers(u"bigger", PosTag::JJR, 100), QStringList{"larger"});
+        QCOMPARE(index.offers(u"big", PosTag::JJ, 100), (QStringList{"large", "enormous"}));
+        // A multi-word verb carries the inflection on its first word.
+        QCOMPARE(index.offers(u"took place", PosTag::VBD, 100), (QStringList{"happened", "came about"}));
+        // Another class, a closed class or a name: nothing.
+        QVERIFY(index.offers(u"house", PosTag::VB, 100).isEmpty());
+        QVERIFY(index.offers(u"house", PosTag::NNP, 100).isEmpty());
+        QVERIFY(index.offers(u"house", PosTag::DT, 100).isEmpty());
+        QVERIFY(index.offers(u"unknown", PosTag::NN, 60).isEmpty());
+
+        QCOMPARE(index.lemma(u"went", PosTag::VBD), QStringLiteral("go"));
+        QCOMPARE(index.lemma(u"Houses", PosTag::NNS), QStringLiteral("house"));
+        QCOMPARE(index.lemma(u"paying", PosTag::VBG), QStringLiteral("pay"));
+        QCOMPARE(index.lemma(u"stopped", PosTag::VBD), QStringLiteral("stop"));
+        QCOMPARE(index.lemma(u"bigger", PosTag::JJR), QStringLiteral("big"));
+        QCOMPARE(index.lemma(u"the", PosTag::DT), QStringLiteral("the"));
+        QVERIFY(index.knowsWord(u"houses"));
+        QVERIFY(!index.knowsWord(u"zebra"));
+    }
+
+    void setPhrasesMatchOnBaseForms()
+    {
+        wvtest::TempHome home;
+        const wv::SenseTables tables = smallTables();
+        makeDatabase(home.file("s.mdb"), &tables);
+        wv::Database db(home.file("s.mdb"), wv::synonymDatabasePassword());
+        wv::SenseIndex index;
+        index.load(db);
+        using L = QList<bool>;
+        QCOMPARE(phraseMarks(index, {"The", "show", "took", "place", "here"},
+                             {PosTag::DT, PosTag::NN, PosTag::VBD, PosTag::NN, PosTag::RB}),
+                 (L{false, false, true, true, false}));
+        QCOMPARE(phraseMarks(index, {"in", "Rhode", "Island"}, {PosTag::IN, PosTag::NNP, PosTag::NNP}),
+                 (L{false, true, true}));
+        QCOMPARE(phraseMarks(index, {"cats", "as", "well", "as", "dogs"},
+                             {PosTag::NNS, PosTag::RB, PosTag::RB, PosTag::IN, PosTag::NNS}),
+                 (L{false, true, true, true, false}));
+        QCOMPARE(phraseMarks(index, {"a", "place", "to", "take"}, {PosTag::DT, PosTag::NN, PosTag::TO, PosTag::VB}),
+                 (L{false, false, false, false}));
+    }
+
+    void databaseWithoutSideTablesLoadsEmpty()
+    {
+        wvtest::TempHome home;
+        makeDatabase(home.file("plain.mdb"), nullptr);
+        wv::Database db(home.file("plain.mdb"), wv::synonymDatabasePassword());
+        wv::SenseIndex index;
+        index.load(db);
+        QVERIFY(index.isEmpty());
+        QVERIFY(index.offers(u"house", PosTag::NN, 60).isEmpty());
+        QCOMPARE(index.lemma(u"Houses", PosTag::NNS), QStringLiteral("house"));
+        QCOMPARE(phraseMarks(index, {"took", "place"}, {PosTag::VBD, PosTag::NN}), (QList<bool>{false, false}));
+    }
+
+    void damagedSideTablesLoadEmpty()
+    {
+        wvtest::TempHome home;
+        const wv::SenseTables tables = smallTables();
+        makeDatabase(home.file("s.mdb"), &tables);
+        wv::Database db(home.file("s.mdb"), wv::synonymDatabasePassword());
+        // Texts that do not exist, then a blob that is no packed data at all.
+        db.execute(QStringLiteral("UPDATE sense_index SET data = ? WHERE name = 'offers'"), {qCompress(QByteArray(8, '\xff'))});
+        wv::SenseIndex index;
+        index.load(db);
+        QVERIFY(index.isEmpty());
+        QVERIFY(index.offers(u"house", PosTag::NN, 60).isEmpty());
+        db.execute(QStringLiteral("UPDATE sense_index SET data = ? WHERE name = 'strings'"), {QByteArray(8, '\xff')});
+        index.load(db);
+        QVERIFY(index.isEmpty());
+    }
+
+    // ---- the bundled English database ----
+
+    void bundledInflection_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("grade");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("houses") << "houses" << "NNS" << 80 << "homes";
+        QTest::newRow("children") << "children" << "NNS" << 100 << "kids";
+        QTest::newRow("paid") << "paid" << "VBD" << 80 << "gave";
+        QTest::newRow("paying") << "paying" << "VBG" << 80 << "giving";
+        QTest::newRow("bought") << "bought" << "VBD" << 100 << "purchased";
+        QTest::newRow("began") << "began" << "VBD" << 100 << "started";
+        QTest::newRow("begins") << "begins" << "VBZ" << 100 << "starts";
+        QTest::newRow("bigger") << "bigger" << "JJR" << 100 << "larger";
+        QTest::newRow("biggest") << "biggest" << "JJS" << 100 << "largest";
+    }
+
+    void bundledInflection()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, tag);
+        QFETCH(int, grade);
+        QFETCH(QString, expected);
+        const wv::SenseIndex& index = bundled();
+        const QStringList offers = index.offers(word, wv::posTagFromName(tag), grade);
+        QVERIFY2(offers.contains(expected), qPrintable(offers.join(", ")));
+    }
+
+    void bundledLemmas_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("lemma");
+        QTest::newRow("went") << "went" << "VBD" << "go";
+        QTest::newRow("took") << "took" << "VBD" << "take";
+        QTest::newRow("paid") << "paid" << "VBN" << "pay";
+        QTest::newRow("paying") << "paying" << "VBG" << "pay";
+        QTest::newRow("stopped") << "stopped" << "VBD" << "stop";
+        QTest::newRow("better") << "better" << "JJR" << "good";
+        QTest::newRow("best") << "best" << "JJS" << "good";
+        QTest::newRow("houses") << "houses" << "NNS" << "house";
+        QTest::newRow("geese") << "geese" << "NNS" << "goose";
+        QTest::newRow("cities") << "cities" << "NNS" << "city";
+    }
+
+    void bundledLemmas()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, tag);
+        QFETCH(QString, lemma);
+        QCOMPARE(bundled().lemma(word, wv::posTagFromName(tag)), lemma);
+    }
+
+    void bundledDominantSenseFirst()
+    {
+        const wv::SenseIndex& index = bundled();
+        // house: the building's words, never the household's at the safer grades.
+        const QStringList house = index.offers(u"house", PosTag::NN, 60);
+        QVERIFY2(house.contains("home"), qPrintable(house.join(", ")));
+        const qsizetype family = house.indexOf("family");
+        QVERIFY2(family < 0 || family > house.indexOf("home"), qPrintable(house.join(", ")));
+        QVERIFY(!index.offers(u"house", PosTag::NN, 80).contains("family"));
+        for (int grade : {100, 80, 60}) {
+            QVERIFY(!index.offers(u"said", PosTag::VBD, grade).contains("aforesaid"));
+            QVERIFY(!index.offers(u"million", PosTag::NN, grade).contains("billion"));
+            QVERIFY(!index.offers(u"million", PosTag::CD, grade).contains("billion"));
+            QVERIFY(!index.offers(u"star", PosTag::NN, grade).contains("ace"));
+        }
+        QVERIFY(index.offers(u"star", PosTag::NN, 100).isEmpty());
+        QVERIFY(index.offers(u"said", PosTag::VBD, 100).contains("stated"));
+        // A word class the word has not: nothing ("note" as a noun never "observe").
+        QVERIFY(!index.offers(u"note", PosTag::NN, 60).contains("observe"));
+        QVERIFY(!index.offers(u"surface", PosTag::NN, 60).contains("skin-deep"));
+    }
+
+    void bundledOffersNoNamesAbbreviationsOrRareWords()
+    {
+        const wv::SenseIndex& index = bundled();
+        const QList<QPair<QString, PosTag>> words = {
+            {"morning", PosTag::NN}, {"city", PosTag::NN}, {"laws", PosTag::NNS}, {"judges", PosTag::NNS},
+            {"dance", PosTag::NN}, {"earth", PosTag::NN}, {"here", PosTag::RB}, {"not", PosTag::RB},
+            {"house", PosTag::NN}, {"car", PosTag::NN}, {"children", PosTag::NNS}};
+        for (const auto& [word, tag] : words) {
+            for (int grade : {100, 80, 60}) {
+                for (const QString& offer : index.offers(word, tag, grade)) {
+                    QVERIFY2(offer == offer.toLower(), qPrintable(word + " -> " + offer));
+                    QVERIFY2(!offer.contains(' '), qPrintable(word + " -> " + offer));
+                }
+            }
+        }
+        for (int grade : {100, 80, 60}) {
+            QVERIFY(!index.offers(u"morning", PosTag::NN, grade).contains("morn"));
+            QVERIFY(!index.offers(u"dance", PosTag::NN, grade).contains("terpsichore"));
+            QVERIFY(!index.offers(u"million", PosTag::NN, grade).contains("meg"));
+        }
+    }
+
+    void bundledSetPhrases()
+    {
+        const wv::SenseIndex& index = bundled();
+        using L = QList<bool>;
+        QCOMPARE(phraseMarks(index, {"It", "took", "place", "in", "Rhode", "Island"},
+                             {PosTag::PRP, PosTag::VBD, PosTag::NN, PosTag::IN, PosTag::NNP, PosTag::NNP}),
+                 (L{false, true, true, false, true, true}));
+        QCOMPARE(phraseMarks(index, {"cats", "as", "well", "as", "dogs"},
+                             {PosTag::NNS, PosTag::RB, PosTag::RB, PosTag::IN, PosTag::NNS}),
+                 (L{false, true, true, true, false}));
+        QCOMPARE(phraseMarks(index, {"I", "am", "going", "to", "leave"},
+                             {PosTag::PRP, PosTag::VBP, PosTag::VBG, PosTag::TO, PosTag::VB}),
+                 (L{false, false, true, true, false}));
+        QCOMPARE(phraseMarks(index, {"She", "took", "to", "painting"},
+                             {PosTag::PRP, PosTag::VBD, PosTag::TO, PosTag::NN}).mid(1, 2),
+                 (L{true, true}));
+        QCOMPARE(phraseMarks(index, {"the", "old", "house"}, {PosTag::DT, PosTag::JJ, PosTag::NN}),
+                 (L{false, false, false}));
+    }
+
+    void bundledLoadsFromTheSideTables()
+    {
+        QVERIFY(!bundled().isEmpty());
+        QVERIFY(bundled().knowsWord(u"houses"));
+        // The ten tables stay as every other reader expects them.
+        wvtest::TempHome home;
+        wv::Database db(EnglishFile, wv::synonymDatabasePassword());
+        QCOMPARE(wv::detectSynonymLayout(db), wv::SynonymLayout::Current);
+    }
+
+    void spanishHasNoNamesOrPhrasesForSingleWords()
+    {
+        wvtest::TempHome home;
+        wv::Database db(SpanishFile, wv::synonymDatabasePassword());
+        QString sql = QStringLiteral("SELECT Words.Words");
+        QString from = QStringLiteral(" FROM Words");
+        for (int i = 1; i <= 9; ++i) {
+            sql += QStringLiteral(", %1.%2").arg(wv::SynonymTables().at(i), wv::SynonymColumns().at(i));
+            from += QStringLiteral(" JOIN %1 ON %1.idWord = Words.idWord").arg(wv::SynonymTables().at(i));
+        }
+        wv::Statement st(db, sql + from);
+        int heads = 0;
+        while (st.step()) {
+            const QString head = st.text(0);
+            if (head.contains(' ') || head != head.toLower())
+                continue;
+            ++heads;
+            QStringList values;
+            for (int i = 1; i <= 9; ++i) {
+                if (!wv::isNullMarker(st.text(i)))
+                    values << st.text(i);
+            }
+            // A single word never gets several; a common word no name (a name
+            // spelled in lower case, "alá", has only names).
+            for (const QString& v : values)
+                QVERIFY2(!v.contains(' '), qPrintable(head + " -> " + v));
+            const bool anyName = std::any_of(values.cbegin(), values.cend(), [](const QString& v) { return v != v.toLower(); });
+            const bool anyCommon = std::any_of(values.cbegin(), values.cend(), [](const QString& v) { return v == v.toLower(); });
+            QVERIFY2(!(anyName && anyCommon), qPrintable(head + " -> " + values.join(", ")));
+        }
+        QVERIFY(heads > 15000);
+    }
+
+private:
+    const wv::SenseIndex& bundled()
+    {
+        static wv::SenseIndex index;
+        static bool loaded = false;
+        if (!loaded) {
+            wvtest::TempHome home;
+            wv::Database db(EnglishFile, wv::synonymDatabasePassword());
+            index.load(db);
+            loaded = true;
+        }
+        return index;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSenseIndex)
+#include "test_senseindex.moc"
