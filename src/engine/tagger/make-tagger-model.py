@@ -622,7 +622,7 @@ def main():
         # The held-out sample the tests keep: a few sentences of several genres.
         _, test_set, _ = read_corpus(args[1])
         with open(args[2], "w", encoding="utf-8") as f:
-            f.write("# Held-out Brown sentences (files ca10 cb10 ... every tenth file), word/TAG.\n")
+            f.write("# Held-out Brown sentences (every tenth file: ca10, ca20, ... cr09), word/TAG.\n")
             f.write("# Made by: make-tagger-model.py --sample BROWN-FOLDER THIS-FILE\n")
             for sent in test_set[::180]:
                 if 6 <= len(sent) <= 40:
