@@ -20,12 +20,15 @@ namespace wv {
 namespace {
 
 constexpr char Magic[8] = {'W', 'V', 'P', 'O', 'S', 'T', 'A', 'G'};
-constexpr quint32 FormatVersion = 1;
+constexpr quint32 FormatVersion = 3;
 constexpr quint32 FeatureVersion = 1;
 constexpr qsizetype HeaderSize = 8 + 7 * 4 + 8;
 constexpr int MaxClasses = 64;
 constexpr quint64 PrevStart = 0x100; // the tag of the two places before a sentence
 constexpr quint32 ShapeBoundary = 255;
+// A feature's one or two weights kept in its slot (see the script).
+constexpr qint64 InPlace = 0x80000000;
+constexpr qint64 InPlaceTwo = 0x40000000;
 
 constexpr quint64 FnvBasis = 0xCBF29CE484222325ull;
 constexpr quint64 FnvPrime = 0x100000001B3ull;
@@ -69,7 +72,11 @@ quint64 checksum(const uchar* p, qsizetype n)
 // Open addressing with linear probing over (key, value) pairs of 32 bits.
 struct SlotTable {
     const uchar* cells = nullptr;
-    quint32 mask = 0;
+    quint32 size = 0;
+
+    // Where probing for a hash starts: its low half scaled onto the table.
+    quint32 firstSlot(quint64 hash) const { return quint32((quint64(quint32(hash)) * size) >> 32); }
+    const uchar* cell(quint32 s) const { return cells + 8 * qsizetype(s); }
 
     // The value stored for a 64-bit hash, or -1.
     qint64 find(quint64 hash) const
@@ -77,15 +84,16 @@ struct SlotTable {
         quint32 key = quint32(hash >> 32);
         if (key == 0)
             key = 1;
-        quint32 s = quint32(hash) & mask;
+        quint32 s = firstSlot(hash);
         for (;;) {
-            const uchar* p = cells + 8 * qsizetype(s);
+            const uchar* p = cell(s);
             const quint32 k = qFromLittleEndian<quint32>(p);
             if (k == key)
                 return qFromLittleEndian<quint32>(p + 4);
             if (k == 0)
                 return -1;
-            s = (s + 1) & mask;
+            if (++s == size)
+                s = 0;
         }
     }
 };
@@ -184,7 +192,8 @@ struct PosTagger::Model {
     SlotTable dictionary;
     SlotTable abbreviations;
     const uchar* entries = nullptr;
-    std::array<double, 128> levels{};
+    std::array<double, 256> weightOfCode{}; // by the code's byte: +level or -level
+
     int classes = 0;
     std::array<PosTag, MaxClasses> tagOf{};
     WordInfo start[2];
@@ -252,60 +261,93 @@ void PosTagger::Model::tag(const std::vector<WordInfo>& words, PosTag* out) cons
 {
     const qsizetype n = qsizetype(words.size());
     auto at = [&](qsizetype i) -> const WordInfo& {
-        if (i < 0)
-            return start[i == -1 ? 0 : 1];
+        if (i < 0) // as the script lays them out: -START-, -START2-, the words
+            return start[i == -1 ? 1 : 0];
         if (i >= n)
             return end[i == n ? 0 : 1];
         return words[size_t(i)];
     };
+    // The features that do not depend on the tags chosen before, for every
+    // word the dictionary does not tag: their cells are fetched from memory
+    // two words ahead, which hides most of the waiting.
+    constexpr int Fixed = 16;
+    QVarLengthArray<quint64, Fixed * 64> fixed(n * Fixed);
+    const quint64 bias = feat(0, 0);
+    for (qsizetype i = 0; i < n; ++i) {
+        const WordInfo& w = words[size_t(i)];
+        if (w.dictionaryClass >= 0)
+            continue;
+        const WordInfo& p1 = at(i - 1);
+        const WordInfo& p2 = at(i - 2);
+        const WordInfo& n1 = at(i + 1);
+        const WordInfo& n2 = at(i + 2);
+        quint64* f = fixed.data() + i * Fixed;
+        f[0] = bias;
+        f[1] = feat(1, w.word);
+        f[2] = feat(2, w.suffix2);
+        f[3] = feat(3, w.suffix3);
+        f[4] = feat(4, w.suffix4);
+        f[5] = feat(5, w.prefix1);
+        f[6] = feat(6, w.shape, i == 0 ? 1 : 0);
+        f[7] = feat(11, p1.word);
+        f[8] = feat(12, p1.suffix3);
+        f[9] = feat(13, p2.word);
+        f[10] = feat(14, n1.word);
+        f[11] = feat(15, n1.suffix3);
+        f[12] = feat(16, n2.word);
+        f[13] = feat(17, n1.shape);
+        f[14] = feat(18, p1.shape);
+        f[15] = w.lastPart ? feat(19, w.lastPart) : 0;
+    }
+    auto prefetch = [&](qsizetype i) {
+        if (i >= n || words[size_t(i)].dictionaryClass >= 0)
+            return;
+        const quint64* f = fixed.constData() + i * Fixed;
+        for (int k = 0; k < Fixed; ++k)
+            __builtin_prefetch(features.cell(features.firstSlot(f[k])));
+    };
+    prefetch(0);
+    prefetch(1);
+
     std::array<double, MaxClasses> scores;
     quint64 prev = PrevStart, prev2 = PrevStart;
     for (qsizetype i = 0; i < n; ++i) {
+        prefetch(i + 2);
         const WordInfo& w = words[size_t(i)];
         int best;
         if (w.dictionaryClass >= 0) {
             best = w.dictionaryClass;
         } else {
-            const WordInfo& p1 = at(i - 1);
-            const WordInfo& p2 = at(i - 2);
-            const WordInfo& n1 = at(i + 1);
-            const WordInfo& n2 = at(i + 2);
+            const quint64* f = fixed.constData() + i * Fixed;
+            // In the order of the training script, which adds up the same
+            // doubles in the same order.
             const quint64 fs[] = {
-                feat(0, 0),
-                feat(1, w.word),
-                feat(2, w.suffix2),
-                feat(3, w.suffix3),
-                feat(4, w.suffix4),
-                feat(5, w.prefix1),
-                feat(6, w.shape, i == 0 ? 1 : 0),
-                feat(7, prev),
-                feat(8, prev2),
-                feat(9, prev, prev2),
-                feat(10, prev, w.word),
-                feat(11, p1.word),
-                feat(12, p1.suffix3),
-                feat(13, p2.word),
-                feat(14, n1.word),
-                feat(15, n1.suffix3),
-                feat(16, n2.word),
-                feat(17, n1.shape),
-                feat(18, p1.shape),
-                w.lastPart ? feat(19, w.lastPart) : 0,
+                f[0], f[1], f[2], f[3], f[4], f[5], f[6],
+                feat(7, prev), feat(8, prev2), feat(9, prev, prev2), feat(10, prev, w.word),
+                f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15],
             };
+            constexpr int Count = int(std::size(fs));
+            qint64 found[Count];
+            for (int k = 0; k < Count; ++k) {
+                found[k] = fs[k] ? features.find(fs[k]) : -1;
+                if (found[k] >= 0 && !(found[k] & InPlace))
+                    __builtin_prefetch(entries + 2 * (quint64(found[k]) >> 8));
+            }
             std::fill_n(scores.begin(), classes, 0.0);
-            for (const quint64 f : fs) {
-                if (!f)
-                    continue;
-                const qint64 v = features.find(f);
+            for (int k = 0; k < Count; ++k) {
+                const qint64 v = found[k];
                 if (v < 0)
                     continue;
+                if (v & InPlace) {
+                    scores[(v >> 8) & 0x3f] += weightOfCode[v & 0xff];
+                    if (v & InPlaceTwo)
+                        scores[(v >> 22) & 0x3f] += weightOfCode[(v >> 14) & 0xff];
+                    continue;
+                }
                 const uchar* e = entries + 2 * (quint64(v) >> 8);
                 const int count = int(v & 0xff);
-                // The same sums in the same order as the training script's.
-                for (int k = 0; k < count; ++k) {
-                    const int code = qint8(e[2 * k + 1]);
-                    scores[e[2 * k]] += code > 0 ? levels[code] : -levels[-code];
-                }
+                for (int j = 0; j < count; ++j)
+                    scores[e[2 * j]] += weightOfCode[e[2 * j + 1]];
             }
             best = 1;
             for (int c = 2; c < classes; ++c) {
@@ -344,7 +386,7 @@ bool PosTagger::loadModel(const QByteArray& data)
     const quint64 sum = qFromLittleEndian<quint64>(p + 8 + 28);
     if (version != FormatVersion || featureVersion != FeatureVersion || classes < 2 || classes > MaxClasses)
         return false;
-    const auto isTableSize = [](quint32 n) { return n >= 1 && n <= (1u << 28) && (n & (n - 1)) == 0; };
+    const auto isTableSize = [](quint32 n) { return n >= 1 && n <= (1u << 28); };
     if (!isTableSize(featureSlots) || !isTableSize(dictionarySlots) || !isTableSize(abbreviationSlots)
         || entryCount > (1u << 24))
         return false;
@@ -373,23 +415,26 @@ bool PosTagger::loadModel(const QByteArray& data)
         const float level = std::bit_cast<float>(qFromLittleEndian<quint32>(q + 4 * k));
         if (!std::isfinite(level) || level < 0)
             return false;
-        model->levels[size_t(k)] = k == 0 ? 0.0 : double(level);
+        if (k > 0) {
+            model->weightOfCode[size_t(k)] = double(level);
+            model->weightOfCode[size_t(256 - k)] = -double(level);
+        }
     }
     q += 4 * 128;
-    model->features = {q, featureSlots - 1};
+    model->features = {q, featureSlots};
     q += 8ull * featureSlots;
     model->entries = q;
     q += 2ull * entryCount;
-    model->dictionary = {q, dictionarySlots - 1};
+    model->dictionary = {q, dictionarySlots};
     q += 8ull * dictionarySlots;
-    model->abbreviations = {q, abbreviationSlots - 1};
+    model->abbreviations = {q, abbreviationSlots};
 
     // Every table needs an empty slot (probing stops there) and every value
     // must point into the file.
     auto tableSound = [](const SlotTable& t, auto valueSound) {
         bool empty = false;
-        for (quint64 s = 0; s <= t.mask; ++s) {
-            const uchar* e = t.cells + 8 * s;
+        for (quint32 s = 0; s < t.size; ++s) {
+            const uchar* e = t.cell(s);
             const quint32 k = qFromLittleEndian<quint32>(e);
             if (k == 0)
                 empty = true;
@@ -401,12 +446,25 @@ bool PosTagger::loadModel(const QByteArray& data)
     const uchar* entries = model->entries;
     const bool sound = tableSound(model->features,
                                   [&](quint32 v) {
+                                      if (v & InPlace) {
+                                          const int n = (v & InPlaceTwo) ? 2 : 1;
+                                          if (!(v & InPlaceTwo) && (v & 0x3fffc000))
+                                              return false;
+                                          for (int k = 0; k < n; ++k) {
+                                              const quint32 e = (v >> (14 * k)) & 0x3fff;
+                                              const quint32 c = e >> 8;
+                                              if (c == 0 || c >= classes || (e & 0xff) == 0 || (e & 0xff) == 0x80)
+                                                  return false;
+                                          }
+                                          return true;
+                                      }
                                       const quint64 first = v >> 8, count = v & 0xff;
                                       if (count == 0 || first + count > entryCount)
                                           return false;
                                       for (quint64 k = first; k < first + count; ++k) {
                                           const quint32 c = entries[2 * k];
-                                          if (c == 0 || c >= classes || entries[2 * k + 1] == 0x80)
+                                          if (c == 0 || c >= classes || entries[2 * k + 1] == 0x80
+                                              || entries[2 * k + 1] == 0)
                                               return false;
                                       }
                                       return true;

@@ -152,7 +152,7 @@ private slots:
         QTest::newRow("sentence ends") << "He left. Houses were cheap then." << false << "PRP VBD NNS VBD JJ RB";
         QTest::newRow("markup") << "<p>The <b>house</b> was built.</p>" << true
                                 << "? ? DT ? ? NN ? VBD VBN ?";
-        QTest::newRow("punctuation only") << "Well ... he said - fine" << false << "RB . PRP VBD . JJ";
+        QTest::newRow("punctuation only") << "Oh ... he said - fine" << false << "UH . PRP VBD . JJ";
     }
 
     void documentTokens()

@@ -506,36 +506,42 @@ def evaluate(predictor, sentences, tagdict):
 #            u64 checksum of everything after the header
 #   tag names   tag count x 8 bytes, NUL padded (Penn names; index = class)
 #   levels      128 x f32: the magnitude of weight code k (level 0 is 0)
-#   feature slots   (u32 key, u32 entry offset << 8 | entry count), key 0 = empty
+#   feature slots   (u32 key, u32 value), key 0 = empty; the value is either
+#               entry offset << 8 | entry count (top bit clear), or one or two
+#               entries in place: bit 31 set, bit 30 set for two, entries of
+#               14 bits (class << 8 | weight code) from bit 0 and from bit 14
 #   entries     u8 class, i8 weight code each (the weight: the code's sign
 #               times the level of its magnitude; scores add up in doubles)
 #   dictionary slots   (u32 key, u32 class)
 #   abbreviation slots (u32 key, u32 1)
-# Slots are open addressing with linear probing: the first slot is the low bits
-# of the 64-bit hash, the key its high 32 bits (0 becomes 1).
+# Slots are open addressing with linear probing: the first slot is the low 32
+# bits of the 64-bit hash times the table size, shifted down by 32; the key is
+# the high 32 bits (0 becomes 1).
 MAGIC = b"WVPOSTAG"
-FORMAT_VERSION = 1
+FORMAT_VERSION = 3
 
 
 def capacity_for(n):
-    cap = 16
-    while cap * 3 < n * 4 + 4:  # load factor at most 3/4
-        cap *= 2
-    return cap
+    return max(16, n * 5 // 4 + 1)  # load factor 4/5, always an empty slot
+
+
+def first_slot(h, cap):
+    """The low 32 bits of the hash scaled onto the table (no division)."""
+    return ((h & 0xFFFFFFFF) * cap) >> 32
 
 
 def build_slots(items):
-    """items: [(hash64, value)] -> flat list of (key, value)."""
+    """items: [(hash64, value)] -> table size, keys, values."""
     cap = capacity_for(len(items))
     keys = [0] * cap
     vals = [0] * cap
     for h, v in items:
         key = (h >> 32) or 1
-        s = h & (cap - 1)
+        s = first_slot(h, cap)
         while keys[s]:
             if keys[s] == key:
                 raise ValueError("duplicate key")
-            s = (s + 1) & (cap - 1)
+            s = s + 1 if s + 1 < cap else 0
         keys[s] = key
         vals[s] = v
     return cap, keys, vals
@@ -574,7 +580,16 @@ def write_model(path, quant, tagdict, abbreviations):
     items = []
     for key, entries in merged.items():
         h = first[key]
+        if len(entries) <= 2:
+            # Most features hold two weights (the perceptron's +1 for the right
+            # tag, -1 for the guess): they live in the slot itself.
+            val = 0x80000000 | ((len(entries) == 2) << 30)
+            for n, (c, q) in enumerate(entries):
+                val |= ((c << 8) | (q & 0xFF)) << (14 * n)
+            items.append((h, val))
+            continue
         offset = len(pool) // 2
+        assert offset < 1 << 23
         for c, q in entries:
             pool += struct.pack("<Bb", c, q)
         items.append((h, (offset << 8) | len(entries)))
@@ -607,7 +622,7 @@ def main():
         # The held-out sample the tests keep: a few sentences of several genres.
         _, test_set, _ = read_corpus(args[1])
         with open(args[2], "w", encoding="utf-8") as f:
-            f.write("# Held-out Brown sentences (files ca10 cb10 ... every tenth file), word/TAG.\n")
+            f.write("# Held-out Brown sentences (every tenth file: ca10, ca20, ... cr09), word/TAG.\n")
             f.write("# Made by: make-tagger-model.py --sample BROWN-FOLDER THIS-FILE\n")
             for sent in test_set[::180]:
                 if 6 <= len(sent) <= 40:
@@ -648,8 +663,8 @@ def main():
     print(f"held-out accuracy, full weights: {100.0 * acc:.2f} %", flush=True)
     best = None
     quick = os.environ.get("WV_TAGGER_QUICK")  # one export setting only
-    for min_seen in (1,) if quick else (1, 2, 3):
-        for lo_ratio in (1e-4,) if quick else (1e-3, 1e-4, 1e-5):
+    for min_seen in (1,) if quick else (1, 2):
+        for lo_ratio in (1e-4,) if quick else (1e-3, 1e-4):
             quant = Quantized(model, min_seen, lo_ratio)
             acc, total, confusion = evaluate(quant, test_set, tagdict)
             print(f"  quantized, features seen >= {min_seen}, smallest weight {lo_ratio} of the largest: "
