@@ -7,6 +7,9 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_set>
 
 namespace wv {
 
@@ -211,6 +214,32 @@ struct SenseIndex::Data {
         }
         return QString();
     }
+
+    // Every phrase and every run of its first words, as views of the pool,
+    // so that a sentence is matched by growing a key word by word instead of
+    // searching every span of every length. Made on first use: the start of
+    // a program that never matches phrases pays nothing.
+    struct PhraseSets {
+        std::unordered_set<std::string_view> whole, prefixes;
+    };
+    const PhraseSets& phraseSets() const
+    {
+        std::call_once(phraseSetsMade, [this] {
+            phraseSetsData.whole.reserve(phrases.size());
+            phraseSetsData.prefixes.reserve(phrases.size() * 2);
+            for (const quint32 id : phrases) {
+                const QByteArrayView t = text(id);
+                const std::string_view v(t.data(), size_t(t.size()));
+                phraseSetsData.whole.insert(v);
+                for (size_t at = v.find(' '); at != std::string_view::npos; at = v.find(' ', at + 1))
+                    phraseSetsData.prefixes.insert(v.substr(0, at));
+                phraseSetsData.prefixes.insert(v);
+            }
+        });
+        return phraseSetsData;
+    }
+    mutable std::once_flag phraseSetsMade;
+    mutable PhraseSets phraseSetsData;
 
     bool isPhrase(const QString& phrase) const
     {
@@ -491,23 +520,36 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
             b = m_data->lemma(surface.back(), WordClass::Verb, Inflection::Gerund);
         base << b;
     }
+    // All base forms, all as written, and a verb's base form first with the
+    // rest as written ("took place", "going to"); the longest match wins.
+    std::vector<QByteArray> surfaceUtf8, baseUtf8;
+    surfaceUtf8.resize(size_t(n));
+    baseUtf8.resize(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        surfaceUtf8[size_t(i)] = surface[i].toUtf8();
+        baseUtf8[size_t(i)] = base[i].toUtf8();
+    }
+    const Data::PhraseSets& sets = m_data->phraseSets();
     const qsizetype longest = qsizetype(m_data->maxPhraseWords);
+    QByteArray key;
     for (qsizetype start = 0; start < n; ++start) {
-        for (qsizetype len = std::min(longest, n - start); len >= 2; --len) {
-            // All base forms, all as written, and a verb's base form first
-            // with the rest as written ("took place", "going to").
-            QString allBase = base[start], allSurface = surface[start], firstBase = base[start];
-            for (qsizetype k = start + 1; k < start + len; ++k) {
-                allBase += QLatin1Char(' ') + base[k];
-                allSurface += QLatin1Char(' ') + surface[k];
-                firstBase += QLatin1Char(' ') + surface[k];
-            }
-            if (m_data->isPhrase(allSurface) || m_data->isPhrase(allBase) || m_data->isPhrase(firstBase)) {
-                for (qsizetype k = start; k < start + len; ++k)
-                    marks[k] = true;
-                break;
+        qsizetype best = 0;
+        for (int variant = 0; variant < 3; ++variant) {
+            key.clear();
+            for (qsizetype k = start; k < n && k - start < longest; ++k) {
+                if (k > start)
+                    key += ' ';
+                const bool useBase = variant == 1 || (variant == 2 && k == start);
+                key += useBase ? baseUtf8[size_t(k)] : surfaceUtf8[size_t(k)];
+                const std::string_view v(key.constData(), size_t(key.size()));
+                if (!sets.prefixes.contains(v))
+                    break;
+                if (k > start && sets.whole.contains(v))
+                    best = std::max(best, k - start + 1);
             }
         }
+        for (qsizetype k = start; k < start + best; ++k)
+            marks[k] = true;
     }
     return marks;
 }
