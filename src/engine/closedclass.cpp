@@ -8,8 +8,10 @@ namespace wv {
 namespace {
 
 // One list per language (for English also the light verbs, whose sense is
-// made by the words around them: "take place", "give up", "get on"); the bypass lists of the bundled databases hold the
-// commonest of these too, but a user's database may not.
+// made by the words around them: "take place", "give up", "get on", and the
+// verbs that introduce speech, whose stand-ins cannot: "expressed a leader");
+// the bypass lists of the bundled databases hold the commonest of these too,
+// but a user's database may not.
 constexpr const char16_t* EnglishWords = uR"(
 a an the
 i me my mine myself you your yours yourself yourselves he him his himself she her hers herself
@@ -36,6 +38,8 @@ yes oh well ah
 get gets got gotten getting make makes made making take takes took taken taking give gives gave given giving
 go goes went gone going come comes came coming let lets letting put puts putting set sets setting
 keep keeps kept keeping tell tells told telling
+say says said saying ask asks asked asking reply replies replied replying
+answer answers answered answering respond responds responded responding
 )";
 
 constexpr const char16_t* SpanishWords = uR"(

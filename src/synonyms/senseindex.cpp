@@ -5,6 +5,7 @@
 #include "synonyms/synonymschema.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -520,27 +521,34 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
             b = m_data->lemma(surface.back(), WordClass::Verb, Inflection::Gerund);
         base << b;
     }
-    // All base forms, all as written, and a verb's base form first with the
-    // rest as written ("took place", "going to"); the longest match wins.
-    std::vector<QByteArray> surfaceUtf8, baseUtf8;
+    // All base forms, all as written, a verb's base form first with the rest
+    // as written ("took place", "going to"), and that with a possessive as
+    // the thesaurus writes it ("dragged their feet": "drag one's feet"); the
+    // longest match wins.
+    static const QSet<QString> possessives{QStringLiteral("my"), QStringLiteral("your"), QStringLiteral("his"),
+                                           QStringLiteral("her"), QStringLiteral("its"), QStringLiteral("our"),
+                                           QStringLiteral("their")};
+    std::vector<QByteArray> surfaceUtf8, baseUtf8, genericUtf8;
     surfaceUtf8.resize(size_t(n));
     baseUtf8.resize(size_t(n));
+    genericUtf8.resize(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
         surfaceUtf8[size_t(i)] = surface[i].toUtf8();
         baseUtf8[size_t(i)] = base[i].toUtf8();
+        genericUtf8[size_t(i)] = possessives.contains(surface[i]) ? QByteArrayLiteral("one's") : surfaceUtf8[size_t(i)];
     }
     const Data::PhraseSets& sets = m_data->phraseSets();
     const qsizetype longest = qsizetype(m_data->maxPhraseWords);
     QByteArray key;
     for (qsizetype start = 0; start < n; ++start) {
         qsizetype best = 0;
-        for (int variant = 0; variant < 3; ++variant) {
+        for (int variant = 0; variant < 4; ++variant) {
             key.clear();
             for (qsizetype k = start; k < n && k - start < longest; ++k) {
                 if (k > start)
                     key += ' ';
-                const bool useBase = variant == 1 || (variant == 2 && k == start);
-                key += useBase ? baseUtf8[size_t(k)] : surfaceUtf8[size_t(k)];
+                const bool useBase = variant == 1 || (variant >= 2 && k == start);
+                key += useBase ? baseUtf8[size_t(k)] : variant == 3 ? genericUtf8[size_t(k)] : surfaceUtf8[size_t(k)];
                 const std::string_view v(key.constData(), size_t(key.size()));
                 if (!sets.prefixes.contains(v))
                     break;

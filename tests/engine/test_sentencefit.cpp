@@ -101,6 +101,8 @@ private slots:
         QTest::newRow("here") << "HERE" << false << true;
         QTest::newRow("auxiliary") << "would" << false << true;
         QTest::newRow("contraction") << "don’t" << false << true;
+        QTest::newRow("speech verb") << "said" << false << true;
+        QTest::newRow("speech verb, -ing") << "replying" << false << true;
         QTest::newRow("content word") << "house" << false << false;
         QTest::newRow("la") << "la" << true << true;
         QTest::newRow("del") << "del" << true << true;

@@ -39,7 +39,7 @@ wv::SenseTables smallTables()
                F{"come", wv::WordClass::Verb, wv::Inflection::Past, "came"}};
     t.bases = {B{"paid", wv::WordClass::Verb, "pay"}, B{"took", wv::WordClass::Verb, "take"},
                B{"went", wv::WordClass::Verb, "go"}};
-    t.phrases = {"take place", "as well as", "rhode island"};
+    t.phrases = {"take place", "as well as", "rhode island", "drag one's feet"};
     return t;
 }
 
@@ -152,6 +152,12 @@ private Q_SLOTS:
                  (L{false, true, true, true, false}));
         QCOMPARE(phraseMarks(index, {"a", "place", "to", "take"}, {PosTag::DT, PosTag::NN, PosTag::TO, PosTag::VB}),
                  (L{false, false, false, false}));
+        // The thesaurus writes a possessive as "one's".
+        QCOMPARE(phraseMarks(index, {"they", "drag", "their", "feet"},
+                             {PosTag::PRP, PosTag::VBP, PosTag::PRPS, PosTag::NNS}),
+                 (L{false, true, true, true}));
+        QCOMPARE(phraseMarks(index, {"drag", "their", "bags"}, {PosTag::VB, PosTag::PRPS, PosTag::NNS}),
+                 (L{false, false, false}));
     }
 
     void databaseWithoutSideTablesLoadsEmpty()
@@ -301,6 +307,9 @@ private Q_SLOTS:
                  (L{true, true}));
         QCOMPARE(phraseMarks(index, {"the", "old", "house"}, {PosTag::DT, PosTag::JJ, PosTag::NN}),
                  (L{false, false, false}));
+        QCOMPARE(phraseMarks(index, {"They", "dragged", "their", "feet"},
+                             {PosTag::PRP, PosTag::VBD, PosTag::PRPS, PosTag::NNS}),
+                 (L{false, true, true, true}));
     }
 
     void bundledLoadsFromTheSideTables()
