@@ -2,6 +2,7 @@
 
 #include "cli/db.h"
 #include "cli/demo.h"
+#include "cli/project.h"
 #include "cli/synonymize.h"
 
 namespace wv::cli {
@@ -13,6 +14,7 @@ const std::vector<std::unique_ptr<Command>>& commands()
         l.push_back(std::make_unique<Demo>());
         l.push_back(std::make_unique<Db>());
         l.push_back(std::make_unique<Synonymize>());
+        l.push_back(std::make_unique<Project>());
         return l;
     }();
     return list;

@@ -32,6 +32,18 @@ LauncherDatabaseStep& databaseStep()
     return step;
 }
 
+LauncherActivationStep& activationStep()
+{
+    static LauncherActivationStep step;
+    return step;
+}
+
+LauncherProjectChoice& projectChoice()
+{
+    static LauncherProjectChoice choice;
+    return choice;
+}
+
 QString startedAs()
 {
     return QFileInfo(QCoreApplication::arguments().value(0)).fileName();
@@ -42,6 +54,16 @@ QString startedAs()
 void setLauncherDatabaseStep(LauncherDatabaseStep step)
 {
     databaseStep() = std::move(step);
+}
+
+void setLauncherActivationStep(LauncherActivationStep step)
+{
+    activationStep() = std::move(step);
+}
+
+void setLauncherProjectChoice(LauncherProjectChoice choice)
+{
+    projectChoice() = std::move(choice);
 }
 
 FrmStartUp::FrmStartUp(const QString& executableName, QWidget* parent)
@@ -120,6 +142,11 @@ void FrmStartUp::setUpButtons()
     connect(ui->ImgBtn_0, &QToolButton::clicked, this, &FrmStartUp::showHelp);
     connect(ui->ImgBtn_1, &QToolButton::clicked, this, &FrmStartUp::showAbout);
     connect(ui->CmdEnd, &QPushButton::clicked, this, &QWidget::close);
+    ui->cmdProjectDb->setVisible(bool(projectChoice()));
+    connect(ui->cmdProjectDb, &QToolButton::clicked, this, [this] {
+        if (projectChoice())
+            projectChoice()(*this);
+    });
 
     ui->LblBtn_5->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(ProductWebPage), productWebPageLabel()));
     ui->LblBtn_5->setToolTip(QString::fromLatin1(ProductWebPage));
@@ -261,6 +288,13 @@ void FrmStartUp::setHovered(int toolIndex)
         label->setFont(f);
         descriptionLabel(index)->setVisible(on);
     }
+}
+
+bool FrmStartUp::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && activationStep())
+        activationStep()(*this);
+    return QWidget::event(event);
 }
 
 bool FrmStartUp::eventFilter(QObject* watched, QEvent* event)

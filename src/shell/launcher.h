@@ -36,6 +36,15 @@ class FrmStartUp;
 using LauncherDatabaseStep = std::function<bool(FrmStartUp& launcher)>;
 void setLauncherDatabaseStep(LauncherDatabaseStep step);
 
+// Runs whenever the launcher is activated (the project database opens at
+// its default place). Installed by the export subsystem.
+using LauncherActivationStep = std::function<void(FrmStartUp& launcher)>;
+void setLauncherActivationStep(LauncherActivationStep step);
+// "Project Database..." (cmdProjectDb): choose or create the project
+// database; the button shows only when a choice is installed.
+using LauncherProjectChoice = std::function<void(FrmStartUp& launcher)>;
+void setLauncherProjectChoice(LauncherProjectChoice choice);
+
 inline constexpr const char* ToolNotAvailableTip = "This tool is not available yet.";
 
 class FrmStartUp final : public QWidget {
@@ -63,6 +72,7 @@ Q_SIGNALS:
     void toolOpened(QWidget* window);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 // alone (site-builder start), the phrase generator with a phrase file, or
 // the launcher.
 
+#include "export/launcherproject.h"
 #include "shell/errorlog.h"
 #include "shell/interaction.h"
 #include "shell/launcher.h"
@@ -36,6 +37,7 @@ void installDesktopServices()
     });
     wv::registerBuiltInTools();
     wv::installLauncherDatabaseStep();
+    wv::installLauncherProjectHooks();
 }
 
 // The site builder asked for one tool: show it alone and wait until it has

@@ -148,7 +148,11 @@ QStringList SubKeyList(RegistryRoot root, const QString& path, bool firstStart)
         ShowMessage(QStringLiteral("Some features of Wordvane are secondary to a content-generation\r\n"
                                    "program called Portalis. If you want to use them, confirm\r\n"
                                    "the location of that product in your computer.\r\n"
-                                   "Otherwise, please disregard this message."),
+                                   "Otherwise, please disregard this message.\r\n\r\n"
+                                   "Without Portalis, exports can go to a project database of\r\n"
+                                   "your own: choose \"Project Database...\" in the Welcome window,\r\n"
+                                   "or run \"wordvane-cli project init FILE\" and then\r\n"
+                                   "\"wordvane-cli project register FILE\"."),
                     Mb::Information);
     } else if (firstStart && names.size() > 1) {
         ShowPlainMessage(QStringLiteral("More than one Portalis Installation have \r\n"

@@ -176,7 +176,10 @@ StartState prepareStart(const QString& commandLine)
             state.firstStart = true;
             CreateKey(RegistryRoot::CurrentUser, SettingsKey());
         }
-        state.siteBuilderInstallations = SubKeyList(RegistryRoot::LocalMachine, SiteBuilderKey(), state.firstStart);
+        // A user who recorded a project database of their own needs no word about the site builder.
+        const bool ownDatabase = KeyExists(RegistryRoot::CurrentUser, SiteBuilderKey());
+        state.siteBuilderInstallations =
+            SubKeyList(RegistryRoot::LocalMachine, SiteBuilderKey(), state.firstStart && !ownDatabase);
     });
     return state;
 }

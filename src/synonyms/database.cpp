@@ -191,7 +191,7 @@ DbError::DbError(int number, int sqliteCode, const QString& message)
 
 // ---------------------------------------------------------------- Database
 
-Database::Database(const QString& path, const QString& password, Mode mode)
+Database::Database(const QString& path, const QString& password, Mode mode, int busyTimeoutMs)
     : m_path(path)
 {
     const bool exists = QFileInfo::exists(path);
@@ -208,6 +208,8 @@ Database::Database(const QString& path, const QString& password, Mode mode)
             throw DbError(DbErr::CannotOpen, rc, QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
         applyKey(password);
         configure();
+        if (busyTimeoutMs >= 0)
+            sqlite3_busy_timeout(m_db, busyTimeoutMs);
         verifyReadable();
     } catch (...) {
         sqlite3_close_v2(m_db);

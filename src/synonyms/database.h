@@ -71,7 +71,9 @@ public:
     // Opens path shared and read-write with the password (Create: the file
     // must not exist yet); an empty password means an unencrypted file.
     // Throws DbError; the password never appears in it.
-    Database(const QString& path, const QString& password, Mode mode = Mode::OpenExisting);
+    // busyTimeoutMs: how long opening and every statement wait for another
+    // connection's lock (see setBusyTimeout); negative keeps the default.
+    Database(const QString& path, const QString& password, Mode mode = Mode::OpenExisting, int busyTimeoutMs = -1);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

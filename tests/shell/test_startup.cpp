@@ -144,7 +144,11 @@ private Q_SLOTS:
                  QStringLiteral("Some features of Wordvane are secondary to a content-generation\r\n"
                                 "program called Portalis. If you want to use them, confirm\r\n"
                                 "the location of that product in your computer.\r\n"
-                                "Otherwise, please disregard this message."));
+                                "Otherwise, please disregard this message.\r\n\r\n"
+                                "Without Portalis, exports can go to a project database of\r\n"
+                                "your own: choose \"Project Database...\" in the Welcome window,\r\n"
+                                "or run \"wordvane-cli project init FILE\" and then\r\n"
+                                "\"wordvane-cli project register FILE\"."));
         QCOMPARE(home.ui().messages().last().buttons, wv::Mb::Information);
 
         const wv::StartState again = wv::prepareStart(QString());
