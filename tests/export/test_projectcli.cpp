@@ -137,6 +137,18 @@ private slots:
         QVERIFY(missing.err.contains(QStringLiteral("Could not find")));
     }
 
+    void registerForEveryUser()
+    {
+        const QString porch = m_home->file(QStringLiteral("porch.mdb"));
+        QCOMPARE(cli({"init", porch}).code, 0);
+        const Run r = cli({"register", porch, "--all-users"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(!KeyExists(RegistryRoot::CurrentUser, SiteBuilderKey()));
+        QCOMPARE(siteBuilderScope(), RegistryRoot::LocalMachine);
+        QCOMPARE(SiteBuilderDatabasePath(), porch);
+        QCOMPARE(cli({"info", "_default"}).code, 0);
+    }
+
     void refusedFiles()
     {
         const QString foreign = m_home->file(QStringLiteral("foreign.mdb"));

@@ -168,6 +168,15 @@ private Q_SLOTS:
                                                         "latest version: 4.1\r\nfor contents generation path."));
     }
 
+    // A user who recorded a project database of their own has been told already.
+    void ownProjectDatabaseIsQuiet()
+    {
+        wvtest::TempHome home;
+        wv::WriteSetting(RegistryRoot::CurrentUser, wv::SiteBuilderKey(), QStringLiteral("DataFile"), QStringLiteral("porch.mdb"));
+        QVERIFY(wv::prepareStart(QString()).firstStart);
+        QVERIFY(home.ui().messages().isEmpty());
+    }
+
     void oneSiteBuilderInstallationIsQuiet()
     {
         wvtest::TempHome home;
