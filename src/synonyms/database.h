@@ -73,6 +73,9 @@ public:
     // Throws DbError; the password never appears in it.
     Database(const QString& path, const QString& password, Mode mode = Mode::OpenExisting);
     ~Database();
+    // Connections opened so far in this process (to see that a start with
+    // a snapshot opens none).
+    static quint64 openedCount();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
