@@ -159,7 +159,7 @@ void FrmStartUp::applyTitle()
     setWindowTitle(title->title);
 }
 
-bool FrmStartUp::load()
+bool FrmStartUp::loadWindow()
 {
     applyTitle();
     m_endsProgram = true;
@@ -170,6 +170,13 @@ bool FrmStartUp::load()
         CloseWindow(this);
         return false;
     }
+    return true;
+}
+
+bool FrmStartUp::loadDatabase()
+{
+    if (SiteBuilderLaunch())
+        return true;
     if (databaseStep() && !databaseStep()(*this)) {
         close();
         return false;
