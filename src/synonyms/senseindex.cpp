@@ -41,6 +41,19 @@ bool isVowel(QChar c)
 // Lower case, "´" and "’" as "'", inner blanks single: the form keys are stored in.
 QString keyOf(QStringView word)
 {
+    // Plain ASCII without blanks, as most words are: only the letter case.
+    bool plain = true;
+    for (const QChar c : word)
+        plain = plain && c.unicode() > u' ' && c.unicode() < 0x7f;
+    if (plain) {
+        QString key(word.size(), Qt::Uninitialized);
+        QChar* out = key.data();
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const char16_t u = word[i].unicode();
+            out[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        }
+        return key;
+    }
     QString key = word.toString().toLower().simplified();
     key.replace(QChar(u'\u00B4'), QLatin1Char('\''));
     key.replace(QChar(u'\u2019'), QLatin1Char('\''));
@@ -855,10 +868,28 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
         genericUtf8[size_t(i)] = possessives.contains(surface[i]) ? QByteArrayLiteral("one's") : surfaceUtf8[size_t(i)];
     }
     const qsizetype longest = qsizetype(m_data->maxPhraseWords);
+    const auto startsPhrase = [&](const QByteArray& word) {
+        return (m_data->phraseFlags(std::string_view(word.constData(), size_t(word.size()))) & Data::PrefixFlag) != 0;
+    };
     QByteArray key;
     for (qsizetype start = 0; start < n; ++start) {
         qsizetype best = 0;
+        // A variant that probes the same keys as one before it, or whose
+        // first word starts no phrase, finds nothing new.
+        const bool surfaceStarts = startsPhrase(surfaceUtf8[size_t(start)]);
+        const bool baseStarts = baseUtf8[size_t(start)] == surfaceUtf8[size_t(start)] ? surfaceStarts
+                                                                                       : startsPhrase(baseUtf8[size_t(start)]);
+        bool baseIsSurface = true, genericIsSurface = true;
+        for (qsizetype k = start + 1; k < n && k - start < longest; ++k) {
+            baseIsSurface = baseIsSurface && baseUtf8[size_t(k)] == surfaceUtf8[size_t(k)];
+            genericIsSurface = genericIsSurface && genericUtf8[size_t(k)] == surfaceUtf8[size_t(k)];
+        }
+        const bool firstIsSurface = baseUtf8[size_t(start)] == surfaceUtf8[size_t(start)];
         for (int variant = 0; variant < 4; ++variant) {
+            if (variant == 0 ? !surfaceStarts : !baseStarts)
+                continue;
+            if ((variant == 2 && (firstIsSurface || baseIsSurface)) || (variant == 3 && genericIsSurface))
+                continue;
             key.clear();
             for (qsizetype k = start; k < n && k - start < longest; ++k) {
                 if (k > start)
