@@ -268,6 +268,25 @@ std::unique_ptr<SynonymIndex> loadSynonymIndex(const QString& path, QString& err
     return index;
 }
 
+namespace {
+
+// The index of the database the options name (--db, --language or the
+// stored language); null with the message and exit code when there is none.
+std::unique_ptr<SynonymIndex> openRunIndex(const QCommandLineParser& parser, QString& error, int& code)
+{
+    const QString dbPath = databaseFor(parser, error);
+    if (dbPath.isEmpty()) {
+        code = Usage;
+        return nullptr;
+    }
+    std::unique_ptr<SynonymIndex> index = loadSynonymIndex(dbPath, error);
+    if (!index)
+        code = Failed;
+    return index;
+}
+
+} // namespace
+
 void writeReport(QTextStream& stream, const AutoRunResult& result)
 {
     if (result.replacedWords == 0) {
@@ -333,12 +352,10 @@ int Synonymize::run(const QCommandLineParser& parser)
     if (!EnoughWordsForRun(doc->text))
         return fail(notEnoughWordsMessage(), Failed);
 
-    const QString dbPath = databaseFor(parser, error);
-    if (dbPath.isEmpty())
-        return fail(error, Usage);
-    const std::unique_ptr<SynonymIndex> index = loadSynonymIndex(dbPath, error);
+    int code = Ok;
+    const std::unique_ptr<SynonymIndex> index = openRunIndex(parser, error, code);
     if (!index)
-        return fail(error, Failed);
+        return fail(error, code);
 
     const AutoRunResult result = RunAutomatic(doc->text, options, *index);
     if (!writeResult(parser.value(QStringLiteral("output")), *doc, result, error))
@@ -478,12 +495,10 @@ int Synonymize::runBatch(const QCommandLineParser& parser)
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("cannot make the folder %1").arg(folder), Failed);
 
-    const QString dbPath = databaseFor(parser, error);
-    if (dbPath.isEmpty())
-        return fail(error, Usage);
-    const std::unique_ptr<SynonymIndex> index = loadSynonymIndex(dbPath, error);
+    int code = Ok;
+    const std::unique_ptr<SynonymIndex> index = openRunIndex(parser, error, code);
     if (!index)
-        return fail(error, Failed);
+        return fail(error, code);
 
     qint64 total = 0;
     for (const QString& file : files)

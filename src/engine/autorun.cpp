@@ -116,10 +116,20 @@ public:
         m_result.edits.reserve(tokens + tokens / 4);
         m_result.replacements.reserve(tokens);
         m_result.trail.reserveReplacements(tokens);
-        if (m_options.fit.any() && !spans.empty())
+        if (m_options.fit.any() && !spans.empty()) {
+            // The fit's preparation is the first half of the bar, the run the second.
+            m_progressBase = tokens;
+            SentenceFit::Progress prepared;
+            if (m_progress) {
+                prepared = [&](qint64 done, qint64 total) {
+                    return m_progress(total > 0 ? done * tokens / total : 0, 2 * tokens);
+                };
+            }
             m_fit.emplace(m_text, spans, m_options.html, m_options.fit,
-                          m_options.fitResources.value_or(FitResources::forIndex(m_index)), m_options.grade);
-        if (!spans.empty() && !m_tables.isEmpty())
+                          m_options.fitResources.value_or(FitResources::forIndex(m_index)), m_options.grade, prepared);
+            m_result.cancelled = m_fit->cancelled();
+        }
+        if (!spans.empty() && !m_tables.isEmpty() && !m_result.cancelled)
             Reemp(qsizetype(spans.size()) - 1);
         recordPending();
         m_out.append(QStringView(m_text).sliced(m_copied));
@@ -138,7 +148,7 @@ private:
         for (qsizetype i = 0; i <= lastIndex; ++i) {
             if (i >= nextProgress && m_progress) {
                 nextProgress = i + ProgressEvery;
-                if (!m_progress(i, lastIndex + 1)) {
+                if (!m_progress(m_progressBase + i, m_progressBase + lastIndex + 1)) {
                     m_result.cancelled = true;
                     return;
                 }
@@ -154,7 +164,7 @@ private:
                 m_searchCursor = std::max(m_searchCursor, span(i).end());
         }
         if (m_progress)
-            m_progress(lastIndex + 1, lastIndex + 1);
+            m_progress(m_progressBase + lastIndex + 1, m_progressBase + lastIndex + 1);
     }
 
     // Tokens i to i + L as one span; true when it was found (and located).
@@ -415,6 +425,7 @@ private:
 
     const std::vector<TokenSpan>* m_spans = nullptr;
     std::optional<SentenceFit> m_fit;
+    qint64 m_progressBase = 0; // the steps of the fit's preparation before the run's
     MarkupIndex m_markup; // of the source, told of the synonyms that bring markup
     int m_windowCount = 0;
     // SearchCursor: 0-based source offset from which the next span is searched.

@@ -1,11 +1,10 @@
 #include "engine/postagger.h"
 #include "engine/sentencefit.h"
 #include "shell/settings.h"
-#include "synonyms/database.h"
 #include "synonyms/senseindex.h"
 #include "synonyms/synonymindex.h"
 
-#include <QDateTime>
+#include <QMutex>
 #include <QFileInfo>
 #include <map>
 #include <memory>
@@ -14,32 +13,26 @@ namespace wv {
 
 namespace {
 
-// The side data of one database file, loaded again when the file changes.
-struct LoadedSenses {
-    qint64 size = -1;
-    QDateTime modified;
+// The side data of an index, viewed in its snapshot: made again when the
+// index has loaded since (its old mapping is then gone).
+struct AttachedSenses {
+    quint64 generation = 0;
     std::unique_ptr<SenseIndex> senses;
 };
 
-const SenseIndex* sensesOf(const QString& path)
+const SenseIndex* sensesOf(const SynonymIndex& index)
 {
-    static std::map<QString, LoadedSenses> loaded;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    static std::map<const SynonymIndex*, AttachedSenses> attached;
+    static QMutex lock;
+    if (!index.isLoaded())
         return nullptr;
-    LoadedSenses& slot = loaded[info.absoluteFilePath()];
-    if (slot.senses && slot.size == info.size() && slot.modified == info.lastModified())
-        return slot.senses.get();
-    auto senses = std::make_unique<SenseIndex>();
-    try {
-        Database db(path, synonymDatabasePassword());
-        senses->load(db);
-    } catch (const std::exception&) {
-        senses = std::make_unique<SenseIndex>(); // no side data: the fit does without
+    const QMutexLocker locker(&lock);
+    AttachedSenses& slot = attached[&index];
+    if (!slot.senses || slot.generation != index.generation()) {
+        slot.senses = std::make_unique<SenseIndex>();
+        slot.senses->attach(index.snapshot()); // none: the fit does without
+        slot.generation = index.generation();
     }
-    slot.size = info.size();
-    slot.modified = info.lastModified();
-    slot.senses = std::move(senses);
     return slot.senses.get();
 }
 
@@ -75,7 +68,7 @@ FitResources FitResources::forIndex(const SynonymIndex& index)
     }
     r.tagger = &PosTagger::english();
     r.vectors = &WordVectors::english();
-    r.senses = sensesOf(index.path());
+    r.senses = sensesOf(index);
     return r;
 }
 

@@ -525,6 +525,13 @@ bool isBlockTag(QStringView name)
 
 QList<PosTag> PosTagger::tagDocumentTokens(const QStringList& tokens, bool html) const
 {
+    return tagDocumentTokens(tokens, html, {});
+}
+
+QList<PosTag> PosTagger::tagDocumentTokens(const QStringList& tokens, bool html,
+                                           const std::function<bool(qsizetype done)>& keepGoing) const
+{
+    constexpr qsizetype AskEvery = 4096;
     QList<PosTag> tags(tokens.size(), PosTag::Unknown);
     const Model* model = m_model;
 
@@ -574,6 +581,8 @@ QList<PosTag> PosTagger::tagDocumentTokens(const QStringList& tokens, bool html)
     QString tagName;
     bool tagNameDone = false;
     for (qsizetype t = 0; t < tokens.size(); ++t) {
+        if (keepGoing && t % AskEvery == 0 && !keepGoing(t))
+            return {};
         QStringView token = tokens[t];
         bool blockBreak = false;
         bool markup = false;

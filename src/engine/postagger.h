@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 namespace wv {
 
 class PosTagger {
@@ -35,6 +37,10 @@ public:
     // of the word the token holds; Punct for a token with no letter or digit,
     // Unknown for markup when html is set. Linear in the text.
     QList<PosTag> tagDocumentTokens(const QStringList& tokens, bool html = false) const;
+    // The same, asking keepGoing(tokens done) every few thousand tokens;
+    // empty when it said no.
+    QList<PosTag> tagDocumentTokens(const QStringList& tokens, bool html,
+                                    const std::function<bool(qsizetype done)>& keepGoing) const;
 
     // The bundled English model; a tagger that is not loaded when the model
     // is missing or damaged.

@@ -91,7 +91,7 @@ FitThresholds fitThresholdsFor(int grade)
 }
 
 SentenceFit::SentenceFit(const QString& text, const std::vector<TokenSpan>& spans, bool html, FitSettings settings,
-                         FitResources resources, int grade)
+                         FitResources resources, int grade, const Progress& progress)
     : m_text(text)
     , m_spans(spans)
     , m_settings(settings)
@@ -111,7 +111,7 @@ SentenceFit::SentenceFit(const QString& text, const std::vector<TokenSpan>& span
     if (m_res.senses && m_res.senses->isEmpty())
         m_res.senses = nullptr;
     if (active())
-        prepare(html);
+        prepare(html, progress);
 }
 
 SentenceFit::~SentenceFit() = default;
@@ -124,21 +124,32 @@ QStringView SentenceFit::plainWordAt(qsizetype i) const
     return QStringView(m_text).sliced(m_spans[size_t(i)].offset + t.wordOffset, t.wordLength);
 }
 
-void SentenceFit::prepare(bool html)
+void SentenceFit::prepare(bool html, const Progress& progress)
 {
+    // Tagging is the first half of the work, the rest the second.
+    constexpr qsizetype ReportEvery = 4096;
     const qsizetype n = qsizetype(m_spans.size());
+    const auto report = [&](qint64 done) {
+        if (progress && !m_cancelled && !progress(done, 2 * qint64(n)))
+            m_cancelled = true;
+        return !m_cancelled;
+    };
     m_info.resize(size_t(n));
     if (m_res.tagger) {
         QStringList tokens;
         tokens.reserve(n);
         for (const TokenSpan& s : m_spans)
             tokens.append(m_text.sliced(s.offset, s.length));
-        m_tags = m_res.tagger->tagDocumentTokens(tokens, html);
+        m_tags = m_res.tagger->tagDocumentTokens(tokens, html, [&](qsizetype done) { return report(done); });
+        if (m_cancelled)
+            return;
         if (m_tags.size() != n)
             m_tags.clear();
     }
     qsizetype sentence = 0;
     for (qsizetype i = 0; i < n; ++i) {
+        if (i % ReportEvery == 0 && !report(n + i))
+            return;
         const TokenSpan& s = m_spans[size_t(i)];
         const QStringView token = QStringView(m_text).sliced(s.offset, s.length);
         const QStringView word = plainWord(token);

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <vector>
 
 namespace wv {
@@ -71,11 +72,17 @@ FitThresholds fitThresholdsFor(int grade);
 // content words' vectors, moved along as the run goes forward.
 class SentenceFit {
 public:
+    // The preparation (tagging, set phrases) reports progress(done, total)
+    // every few thousand tokens and stops when it returns false.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
     SentenceFit(const QString& text, const std::vector<TokenSpan>& spans, bool html, FitSettings settings,
-                FitResources resources, int grade);
+                FitResources resources, int grade, const Progress& progress = {});
     ~SentenceFit();
 
     bool active() const { return m_settings.any(); }
+    // True when the progress callback stopped the preparation: the fit then
+    // knows nothing and must not be used.
+    bool cancelled() const { return m_cancelled; }
 
     // False when tokens i .. i + L must stay as they are: a closed-class
     // word, a name, a word of a set phrase, a word that is no content word.
@@ -98,7 +105,7 @@ private:
         qint32 vector = -1;
     };
 
-    void prepare(bool html);
+    void prepare(bool html, const Progress& progress);
     void markSetPhrases(qsizetype from, qsizetype to);
     const WordVectors::Vector& contextAt(qsizetype i);
     bool keepsInflection(const QString& candidate, PosTag tag, const QString& word) const;
@@ -114,6 +121,7 @@ private:
 
     QList<PosTag> m_tags;
     std::vector<TokenInfo> m_info;
+    bool m_cancelled = false;
 
     // The running context: content-word vectors of tokens [m_lo, m_hi).
     WordVectors::Vector m_sum{};

@@ -186,7 +186,7 @@ void FrmStartUp::applyTitle()
     setWindowTitle(title->title);
 }
 
-bool FrmStartUp::load()
+bool FrmStartUp::loadWindow()
 {
     applyTitle();
     m_endsProgram = true;
@@ -197,6 +197,13 @@ bool FrmStartUp::load()
         CloseWindow(this);
         return false;
     }
+    return true;
+}
+
+bool FrmStartUp::loadDatabase()
+{
+    if (SiteBuilderLaunch())
+        return true;
     if (databaseStep() && !databaseStep()(*this)) {
         close();
         return false;

@@ -56,7 +56,12 @@ public:
 
     // The load steps: title and labels, registration, database. False when
     // this launcher closed itself (a second launcher, or no database).
-    bool load();
+    bool load() { return loadWindow() && loadDatabase(); }
+    // The same in two parts, so that the window can be on the screen while
+    // the database is copied, opened and checked: title, labels and
+    // registration, then the database.
+    bool loadWindow();
+    bool loadDatabase();
 
     QString productTitle() const { return m_productTitle; }
     // Opens the tool of a Cmd index and hides the launcher; null when the tool

@@ -20,6 +20,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -71,12 +74,51 @@ int runPhraseFile(QApplication& app, const QString& path)
     return app.exec();
 }
 
+// Runs once, after the first paint of the watched window (or a moment
+// later if no paint comes, as for a window that starts minimised).
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> step)
+        : QObject(window)
+        , m_step(std::move(step))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [this] { run(); });
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (!m_step)
+            return;
+        const std::function<void()> step = std::move(m_step);
+        m_step = nullptr;
+        parent()->removeEventFilter(this);
+        step();
+    }
+
+    std::function<void()> m_step;
+};
+
+// The window first: the bundled databases are checked, and the synonym
+// database opened (its key derivation alone takes a good part of a second),
+// once the launcher is on the screen. When that fails the launcher closes,
+// which ends the program as before.
 int runLauncher(QApplication& app, const QString& executableName)
 {
     auto* launcher = new wv::FrmStartUp(executableName);
-    if (!launcher->load())
+    if (!launcher->loadWindow())
         return 0;
     launcher->show();
+    new AfterFirstPaint(launcher, [launcher] { launcher->loadDatabase(); });
     return app.exec();
 }
 

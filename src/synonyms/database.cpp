@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include <atomic>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -191,9 +192,19 @@ DbError::DbError(int number, int sqliteCode, const QString& message)
 
 // ---------------------------------------------------------------- Database
 
+namespace {
+std::atomic<quint64> openedConnections{0};
+}
+
+quint64 Database::openedCount()
+{
+    return openedConnections.load();
+}
+
 Database::Database(const QString& path, const QString& password, Mode mode, int busyTimeoutMs)
     : m_path(path)
 {
+    ++openedConnections;
     const bool exists = QFileInfo::exists(path);
     if (mode == Mode::OpenExisting && !exists)
         throw DbError(DbErr::FileNotFound, SQLITE_CANTOPEN, QStringLiteral("Could not find the file %1.").arg(path));

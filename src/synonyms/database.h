@@ -75,6 +75,9 @@ public:
     // connection's lock (see setBusyTimeout); negative keeps the default.
     Database(const QString& path, const QString& password, Mode mode = Mode::OpenExisting, int busyTimeoutMs = -1);
     ~Database();
+    // Connections opened so far in this process (to see that a start with
+    // a snapshot opens none).
+    static quint64 openedCount();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 

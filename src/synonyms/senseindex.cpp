@@ -2,15 +2,18 @@
 
 #include "synonyms/database.h"
 #include "synonyms/sensetables.h"
+#include "synonyms/snapshot.h"
+#include "synonyms/synonymindex.h"
 #include "synonyms/synonymschema.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <mutex>
+#include <span>
 #include <string_view>
-#include <unordered_set>
 
 namespace wv {
 
@@ -23,6 +26,7 @@ constexpr int FormWidth = 3;  // base, class | kind << 8, form (NoString: none)
 constexpr int BaseWidth = 3;  // form, class, base
 constexpr int GradeBits = 10;
 constexpr quint32 GradeMask = (1u << GradeBits) - 1;
+constexpr quint64 PhraseSeed = 0x5e75e75e75e75e7ull;
 
 int gradeIndex(int grade)
 {
@@ -37,6 +41,19 @@ bool isVowel(QChar c)
 // Lower case, "´" and "’" as "'", inner blanks single: the form keys are stored in.
 QString keyOf(QStringView word)
 {
+    // Plain ASCII without blanks, as most words are: only the letter case.
+    bool plain = true;
+    for (const QChar c : word)
+        plain = plain && c.unicode() > u' ' && c.unicode() < 0x7f;
+    if (plain) {
+        QString key(word.size(), Qt::Uninitialized);
+        QChar* out = key.data();
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const char16_t u = word[i].unicode();
+            out[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        }
+        return key;
+    }
     QString key = word.toString().toLower().simplified();
     key.replace(QChar(u'\u00B4'), QLatin1Char('\''));
     key.replace(QChar(u'\u2019'), QLatin1Char('\''));
@@ -104,19 +121,55 @@ QString regularForm(const QString& base, Inflection kind)
 }
 
 // Flat arrays only, so the whole index is a handful of blobs.
+// They are views: of the index snapshot's sections, mapped, or of the
+// tables read from a database, kept in `owned`.
 struct SenseIndex::Data {
-    QByteArray pool;              // UTF-8 texts, back to back
-    std::vector<quint32> strings; // start of each text in pool, one more at the end
-    std::vector<quint32> entries; // EntryWidth each, by (lemma text, class)
-    std::vector<quint32> offers;  // texts of the offers, grade by grade
-    std::vector<quint32> forms;   // FormWidth each, by (base text, class, kind)
-    std::vector<quint32> bases;   // BaseWidth each, by (form text, class)
-    std::vector<quint32> phrases; // texts, sorted
+    using Table = std::span<const quint32>;
+    QByteArrayView pool; // UTF-8 texts, back to back
+    Table strings;       // start of each text in pool, one more at the end
+    Table entries;       // EntryWidth each, by (lemma text, class)
+    Table offers;        // texts of the offers, grade by grade
+    Table forms;         // FormWidth each, by (base text, class, kind)
+    Table bases;         // BaseWidth each, by (form text, class)
+    Table phrases;       // texts, sorted
     quint32 maxPhraseWords = 0;
+
+    struct Owned {
+        QByteArray pool;
+        std::vector<quint32> strings, entries, offers, forms, bases, phrases, phraseTable;
+        std::vector<quint32> entryKeys, formKeys, baseKeys;
+    };
+    std::unique_ptr<Owned> owned;
+
+    // Points the views at owned.
+    void viewOwned()
+    {
+        pool = QByteArrayView(owned->pool);
+        strings = owned->strings;
+        entries = owned->entries;
+        offers = owned->offers;
+        forms = owned->forms;
+        bases = owned->bases;
+        phrases = owned->phrases;
+        phraseTable = owned->phraseTable;
+        entryKeys = owned->entryKeys;
+        formKeys = owned->formKeys;
+        baseKeys = owned->baseKeys;
+    }
+    // Makes the tables derived from the others (in owned).
+    void deriveOwned()
+    {
+        owned->phraseTable = makePhraseTable(*this);
+        owned->entryKeys = makeKeyTable(entries, EntryWidth);
+        owned->formKeys = makeKeyTable(forms, FormWidth);
+        owned->baseKeys = makeKeyTable(bases, BaseWidth);
+        viewOwned();
+    }
+    bool isSound() const;
 
     QByteArrayView text(quint32 id) const
     {
-        return QByteArrayView(pool.constData() + strings[id], qsizetype(strings[id + 1] - strings[id]));
+        return QByteArrayView(pool.data() + strings[id], qsizetype(strings[id + 1] - strings[id]));
     }
     int compare(quint32 id, QByteArrayView key) const
     {
@@ -129,11 +182,32 @@ struct SenseIndex::Data {
     QString string(quint32 id) const { return QString::fromUtf8(text(id)); }
 
     // First record of a table (width ints each) whose first field's text is
-    // >= key, then by the second field's low byte >= minor.
-    size_t lowerBound(const std::vector<quint32>& table, int width, QByteArrayView key, quint32 minor,
-                      quint32 minorMask) const
+    // >= key, then by the second field's low byte >= minor; a record whose
+    // text is not key when no record has it (callers compare the text). The
+    // record of a text is found in the table's key table, a hash table of
+    // the first record of every text: a probe or two instead of a binary
+    // search over the pool.
+    size_t lowerBound(Table table, Table keys, int width, QByteArrayView key, quint32 minor, quint32 minorMask) const
     {
-        size_t lo = 0, hi = table.size() / size_t(width);
+        const size_t records = table.size() / size_t(width);
+        size_t lo = records;
+        if (!keys.empty()) {
+            const size_t mask = keys.size() - 1;
+            for (size_t s = size_t(keyHash(key)) & mask; keys[s] != NoString; s = (s + 1) & mask) {
+                if (text(table[keys[s] * size_t(width)]) == key) {
+                    lo = keys[s];
+                    break;
+                }
+            }
+            if (lo == records)
+                return records;
+            const quint32 id = table[lo * size_t(width)];
+            while (lo < records && table[lo * size_t(width)] == id && (table[lo * size_t(width) + 1] & minorMask) < minor)
+                ++lo;
+            return lo;
+        }
+        lo = 0;
+        size_t hi = records;
         while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
             const int c = compare(table[mid * size_t(width)], key);
@@ -146,10 +220,42 @@ struct SenseIndex::Data {
         return lo;
     }
 
+    static quint64 keyHash(QByteArrayView key)
+    {
+        quint64 h = 0xCBF29CE484222325ull;
+        for (const char c : key)
+            h = (h ^ uchar(c)) * 0x100000001B3ull;
+        return h ^ (h >> 29);
+    }
+
+    // The key table of a table sorted by text (equal texts share one id).
+    std::vector<quint32> makeKeyTable(Table table, int width) const
+    {
+        const size_t records = table.size() / size_t(width);
+        size_t texts = 0;
+        for (size_t r = 0; r < records; ++r)
+            texts += r == 0 || table[r * size_t(width)] != table[(r - 1) * size_t(width)];
+        if (texts == 0)
+            return {};
+        std::vector<quint32> keys(std::bit_ceil(texts * 2), NoString);
+        const size_t mask = keys.size() - 1;
+        for (size_t r = 0; r < records; ++r) {
+            if (r > 0 && table[r * size_t(width)] == table[(r - 1) * size_t(width)])
+                continue;
+            size_t s = size_t(keyHash(text(table[r * size_t(width)]))) & mask;
+            while (keys[s] != NoString)
+                s = (s + 1) & mask;
+            keys[s] = quint32(r);
+        }
+        return keys;
+    }
+
+    Table entryKeys, formKeys, baseKeys;
+
     // The entry record of (lemma, class), or -1.
     qsizetype entry(QByteArrayView lemma, WordClass cls) const
     {
-        const size_t i = lowerBound(entries, EntryWidth, lemma, quint32(cls), 0xFFu);
+        const size_t i = lowerBound(entries, entryKeys, EntryWidth, lemma, quint32(cls), 0xFFu);
         if (i * EntryWidth < entries.size() && compare(entries[i * EntryWidth], lemma) == 0
             && (entries[i * EntryWidth + 1] & 0xFFu) == quint32(cls))
             return qsizetype(i);
@@ -159,7 +265,7 @@ struct SenseIndex::Data {
     // The base form an inflected spelling has in the exception data, or empty.
     QString baseOf(QByteArrayView form, WordClass cls) const
     {
-        const size_t i = lowerBound(bases, BaseWidth, form, quint32(cls), 0xFFu);
+        const size_t i = lowerBound(bases, baseKeys, BaseWidth, form, quint32(cls), 0xFFu);
         if (i * BaseWidth < bases.size() && compare(bases[i * BaseWidth], form) == 0
             && bases[i * BaseWidth + 1] == quint32(cls))
             return string(bases[i * BaseWidth + 2]);
@@ -170,7 +276,7 @@ struct SenseIndex::Data {
     {
         const QByteArray key = base.toUtf8();
         const quint32 minor = quint32(cls) | (quint32(kind) << 8);
-        const size_t i = lowerBound(forms, FormWidth, key, minor, 0xFFFFu);
+        const size_t i = lowerBound(forms, formKeys, FormWidth, key, minor, 0xFFFFu);
         return i * FormWidth < forms.size() && compare(forms[i * FormWidth], key) == 0
                && forms[i * FormWidth + 1] == minor;
     }
@@ -185,7 +291,7 @@ struct SenseIndex::Data {
         if (e >= 0 && (entries[size_t(e) * EntryWidth + 1] >> 8) & (1u << int(kind)))
             return QString();
         const quint32 minor = quint32(cls) | (quint32(kind) << 8);
-        const size_t i = lowerBound(forms, FormWidth, key, minor, 0xFFFFu);
+        const size_t i = lowerBound(forms, formKeys, FormWidth, key, minor, 0xFFFFu);
         if (i * FormWidth < forms.size() && compare(forms[i * FormWidth], key) == 0
             && forms[i * FormWidth + 1] == minor) {
             const quint32 form = forms[i * FormWidth + 2];
@@ -216,31 +322,74 @@ struct SenseIndex::Data {
         return QString();
     }
 
-    // Every phrase and every run of its first words, as views of the pool,
-    // so that a sentence is matched by growing a key word by word instead of
-    // searching every span of every length. Made on first use: the start of
-    // a program that never matches phrases pays nothing.
-    struct PhraseSets {
-        std::unordered_set<std::string_view> whole, prefixes;
-    };
-    const PhraseSets& phraseSets() const
+    // Every phrase and every run of its first words, so that a sentence is
+    // matched by growing a key word by word instead of searching every span
+    // of every length: an open-addressing table of (text, length | flags)
+    // pairs, a power of two long, made with the tables and kept in the
+    // snapshot beside them.
+    Table phraseTable;
+    static constexpr quint32 PrefixFlag = 1u << 30; // a run of first words, or the whole
+    static constexpr quint32 WholeFlag = 1u << 31;  // a whole phrase
+    static constexpr quint32 LengthMask = PrefixFlag - 1;
+
+    static quint64 phraseHash(std::string_view v) { return snapshotChecksum(v.data(), qsizetype(v.size()), PhraseSeed); }
+    std::string_view phraseKeyAt(size_t slot) const
     {
-        std::call_once(phraseSetsMade, [this] {
-            phraseSetsData.whole.reserve(phrases.size());
-            phraseSetsData.prefixes.reserve(phrases.size() * 2);
-            for (const quint32 id : phrases) {
-                const QByteArrayView t = text(id);
-                const std::string_view v(t.data(), size_t(t.size()));
-                phraseSetsData.whole.insert(v);
-                for (size_t at = v.find(' '); at != std::string_view::npos; at = v.find(' ', at + 1))
-                    phraseSetsData.prefixes.insert(v.substr(0, at));
-                phraseSetsData.prefixes.insert(v);
-            }
-        });
-        return phraseSetsData;
+        const QByteArrayView t = text(phraseTable[2 * slot]);
+        return std::string_view(t.data(), size_t(phraseTable[2 * slot + 1] & LengthMask));
     }
-    mutable std::once_flag phraseSetsMade;
-    mutable PhraseSets phraseSetsData;
+    // The flags of v (0: neither a phrase nor the start of one).
+    quint32 phraseFlags(std::string_view v) const
+    {
+        const size_t slotCount = phraseTable.size() / 2;
+        if (slotCount == 0)
+            return 0;
+        for (size_t s = size_t(phraseHash(v)) & (slotCount - 1);; s = (s + 1) & (slotCount - 1)) {
+            if (phraseTable[2 * s] == NoString)
+                return 0;
+            if (phraseKeyAt(s) == v)
+                return phraseTable[2 * s + 1] & ~LengthMask;
+        }
+    }
+    static std::vector<quint32> makePhraseTable(const Data& d)
+    {
+        size_t keys = 0;
+        for (const quint32 id : d.phrases) {
+            const QByteArrayView t = d.text(id);
+            keys += size_t(std::count(t.begin(), t.end(), ' ')) + 1;
+        }
+        if (keys == 0)
+            return {};
+        const size_t slotCount = std::bit_ceil(keys * 2);
+        std::vector<quint32> table(slotCount * 2, 0);
+        for (size_t s = 0; s < slotCount; ++s)
+            table[2 * s] = NoString;
+        Data view;
+        view.pool = d.pool;
+        view.strings = d.strings;
+        view.phraseTable = table;
+        const auto add = [&](quint32 id, size_t length, quint32 flags) {
+            const QByteArrayView t = d.text(id);
+            const std::string_view v(t.data(), length);
+            size_t s = size_t(phraseHash(v)) & (slotCount - 1);
+            for (; table[2 * s] != NoString; s = (s + 1) & (slotCount - 1)) {
+                if (view.phraseKeyAt(s) == v)
+                    break;
+            }
+            if (table[2 * s] == NoString)
+                table[2 * s + 1] = quint32(length);
+            table[2 * s] = id;
+            table[2 * s + 1] |= flags;
+        };
+        for (const quint32 id : d.phrases) {
+            const QByteArrayView t = d.text(id);
+            const std::string_view v(t.data(), size_t(t.size()));
+            for (size_t at = v.find(' '); at != std::string_view::npos; at = v.find(' ', at + 1))
+                add(id, at, PrefixFlag);
+            add(id, v.size(), PrefixFlag | WholeFlag);
+        }
+        return table;
+    }
 
     bool isPhrase(const QString& phrase) const
     {
@@ -251,6 +400,15 @@ struct SenseIndex::Data {
     }
 
     QString lemma(const QString& word, WordClass cls, Inflection kind) const;
+    QString lemmaOf(const QString& word, WordClass cls, Inflection kind) const;
+    bool knows(const QString& key) const;
+
+    // A run asks about the same words again and again; each answer is
+    // worked out once (bounded: cleared when it grows large).
+    static constexpr qsizetype MemoLimit = 1 << 18;
+    mutable QMutex memoLock;
+    mutable QHash<QPair<QString, int>, QString> lemmaMemo;
+    mutable QHash<QString, bool> knownMemo;
 };
 
 namespace {
@@ -316,6 +474,23 @@ QString SenseIndex::Data::lemma(const QString& word, WordClass cls, Inflection k
 {
     if (kind == Inflection::Base)
         return word;
+    const QPair<QString, int> memoKey(word, int(cls) * 16 + int(kind));
+    {
+        const QMutexLocker locker(&memoLock);
+        const auto it = lemmaMemo.constFind(memoKey);
+        if (it != lemmaMemo.constEnd())
+            return *it;
+    }
+    QString base = lemmaOf(word, cls, kind);
+    const QMutexLocker locker(&memoLock);
+    if (lemmaMemo.size() >= MemoLimit)
+        lemmaMemo.clear();
+    lemmaMemo.insert(memoKey, base);
+    return base;
+}
+
+QString SenseIndex::Data::lemmaOf(const QString& word, WordClass cls, Inflection kind) const
+{
     // A multi-word verb or noun carries its inflection on one word.
     const qsizetype blank = word.indexOf(QLatin1Char(' '));
     if (blank >= 0) {
@@ -372,65 +547,203 @@ std::vector<quint32> fromBlob(const QByteArray& blob)
 
 } // namespace
 
+// A damaged or partial set of tables is no index at all rather than reads
+// out of bounds.
+bool SenseIndex::Data::isSound() const
+{
+    const quint32 count = strings.empty() ? 0 : quint32(strings.size() - 1);
+    bool sound = !strings.empty() && strings.back() == quint32(pool.size());
+    for (size_t i = 1; sound && i < strings.size(); ++i)
+        sound = strings[i - 1] <= strings[i];
+    const auto idsOk = [count](Table table, int width, std::initializer_list<int> fields) {
+        if (table.size() % size_t(width) != 0)
+            return false;
+        for (size_t r = 0; r < table.size(); r += size_t(width)) {
+            for (int f : fields) {
+                const quint32 id = table[r + size_t(f)];
+                if (id >= count && !(width == FormWidth && f == 2 && id == NoString))
+                    return false;
+            }
+        }
+        return true;
+    };
+    sound = sound && idsOk(entries, EntryWidth, {0}) && idsOk(offers, 1, {0}) && idsOk(forms, FormWidth, {0, 2})
+            && idsOk(bases, BaseWidth, {0, 2}) && idsOk(phrases, 1, {0});
+    for (size_t r = 0; sound && r < entries.size(); r += EntryWidth) {
+        const quint32 c = entries[r + 3];
+        const quint64 end = quint64(entries[r + 2]) + (c & GradeMask) + ((c >> GradeBits) & GradeMask)
+                            + ((c >> (2 * GradeBits)) & GradeMask);
+        sound = end <= offers.size();
+    }
+    // The phrase table: none, or a power of two of slotCount with an empty one
+    // (probing stops there), each key inside its text.
+    const size_t slotCount = phraseTable.size() / 2;
+    if (sound && !phraseTable.empty()) {
+        sound = phraseTable.size() % 2 == 0 && std::has_single_bit(slotCount);
+        bool empty = false;
+        for (size_t s = 0; sound && s < slotCount; ++s) {
+            const quint32 id = phraseTable[2 * s];
+            if (id == NoString)
+                empty = true;
+            else
+                sound = id < count && (phraseTable[2 * s + 1] & LengthMask) <= strings[id + 1] - strings[id];
+        }
+        sound = sound && empty;
+    }
+    // Key tables: none, or a power of two of slots with an empty one, each
+    // the first record of its text.
+    const auto keysOk = [](Table keys, Table table, int width) {
+        if (keys.empty())
+            return true;
+        if (!std::has_single_bit(keys.size()))
+            return false;
+        const size_t records = table.size() / size_t(width);
+        bool empty = false;
+        for (const quint32 r : keys) {
+            if (r == NoString)
+                empty = true;
+            else if (r >= records || (r > 0 && table[r * size_t(width)] == table[(r - 1) * size_t(width)]))
+                return false;
+        }
+        return empty;
+    };
+    return sound && keysOk(entryKeys, entries, EntryWidth) && keysOk(formKeys, forms, FormWidth)
+        && keysOk(baseKeys, bases, BaseWidth);
+}
+
 void SenseIndex::load(Database& db)
 {
     auto data = std::make_unique<Data>();
     if (db.tableExists(QString::fromLatin1(SenseIndexTable))) {
+        data->owned = std::make_unique<Data::Owned>();
+        Data::Owned& o = *data->owned;
         Statement st(db, QStringLiteral("SELECT name, data FROM %1").arg(QString::fromLatin1(SenseIndexTable)));
         while (st.step()) {
             const QString name = st.text(0);
             // zlib-packed: a third of the pages to read and decrypt.
             const QByteArray blob = qUncompress(st.value(1).toByteArray());
             if (name == u"pool")
-                data->pool = blob;
+                o.pool = blob;
             else if (name == u"strings")
-                data->strings = fromBlob(blob);
+                o.strings = fromBlob(blob);
             else if (name == u"entries")
-                data->entries = fromBlob(blob);
+                o.entries = fromBlob(blob);
             else if (name == u"offers")
-                data->offers = fromBlob(blob);
+                o.offers = fromBlob(blob);
             else if (name == u"forms")
-                data->forms = fromBlob(blob);
+                o.forms = fromBlob(blob);
             else if (name == u"bases")
-                data->bases = fromBlob(blob);
+                o.bases = fromBlob(blob);
             else if (name == u"phrases")
-                data->phrases = fromBlob(blob);
+                o.phrases = fromBlob(blob);
             else if (name == u"meta") {
                 const std::vector<quint32> meta = fromBlob(blob);
                 data->maxPhraseWords = meta.empty() ? 0 : meta[0];
             }
         }
-        // A damaged or partial set of tables is no index at all rather than
-        // reads out of bounds.
-        const quint32 count = data->strings.empty() ? 0 : quint32(data->strings.size() - 1);
-        bool sound = !data->strings.empty() && data->strings.back() == quint32(data->pool.size());
-        for (size_t i = 1; sound && i < data->strings.size(); ++i)
-            sound = data->strings[i - 1] <= data->strings[i];
-        const auto idsOk = [count](const std::vector<quint32>& table, int width, std::initializer_list<int> fields) {
-            if (table.size() % size_t(width) != 0)
-                return false;
-            for (size_t r = 0; r < table.size(); r += size_t(width)) {
-                for (int f : fields) {
-                    const quint32 id = table[r + size_t(f)];
-                    if (id >= count && !(width == FormWidth && f == 2 && id == NoString))
-                        return false;
-                }
-            }
-            return true;
-        };
-        sound = sound && idsOk(data->entries, EntryWidth, {0}) && idsOk(data->offers, 1, {0})
-                && idsOk(data->forms, FormWidth, {0, 2}) && idsOk(data->bases, BaseWidth, {0, 2})
-                && idsOk(data->phrases, 1, {0});
-        for (size_t r = 0; sound && r < data->entries.size(); r += EntryWidth) {
-            const quint32 c = data->entries[r + 3];
-            const quint64 end = quint64(data->entries[r + 2]) + (c & GradeMask) + ((c >> GradeBits) & GradeMask)
-                                + ((c >> (2 * GradeBits)) & GradeMask);
-            sound = end <= data->offers.size();
-        }
-        if (!sound)
+        data->viewOwned();
+        if (data->isSound()) {
+            data->deriveOwned();
+        } else {
             data = std::make_unique<Data>();
+        }
     }
     m_data = std::move(data);
+}
+
+// ---- in the index snapshot
+
+namespace {
+
+// What the sense sections hold; another layout is built again.
+// The meta section's name carries the layout's version, so that a snapshot
+// of another layout is built again.
+constexpr quint32 SenseSectionsVersion = 2;
+constexpr char MetaSection[] = "sense.meta.v2"; // version, maxPhraseWords: always written
+constexpr char PoolSection[] = "sense.pool";
+constexpr char StringsSection[] = "sense.strings";
+constexpr char EntriesSection[] = "sense.entries";
+constexpr char OffersSection[] = "sense.offers";
+constexpr char FormsSection[] = "sense.forms";
+constexpr char BasesSection[] = "sense.bases";
+constexpr char PhrasesSection[] = "sense.phrases";
+constexpr char PhraseTableSection[] = "sense.phrasetab";
+constexpr char EntryKeysSection[] = "sense.entrykeys";
+constexpr char FormKeysSection[] = "sense.formkeys";
+constexpr char BaseKeysSection[] = "sense.basekeys";
+
+// Joins the index snapshot of every synonym database, so that a start maps
+// the side data with the index instead of opening the database.
+[[maybe_unused]] const bool sectionsRegistered = [] {
+    SynonymIndex::addSnapshotSections(MetaSection, [](Database& db, SnapshotWriter& writer) {
+        SenseIndex::writeSnapshotSections(db, writer);
+    });
+    return true;
+}();
+
+} // namespace
+
+void SenseIndex::writeSnapshotSections(Database& db, SnapshotWriter& writer)
+{
+    SenseIndex index;
+    index.load(db);
+    const Data& d = *index.m_data;
+    const quint32 meta[2] = {SenseSectionsVersion, d.maxPhraseWords};
+    writer.addCopy(MetaSection, QByteArray(reinterpret_cast<const char*>(meta), sizeof meta));
+    if (!d.owned)
+        return; // no side tables: an empty index
+    const auto copy = [&](const char* name, Data::Table t) {
+        writer.addCopy(name, QByteArray(reinterpret_cast<const char*>(t.data()), qsizetype(t.size_bytes())));
+    };
+    writer.addCopy(PoolSection, d.owned->pool);
+    copy(StringsSection, d.strings);
+    copy(EntriesSection, d.entries);
+    copy(OffersSection, d.offers);
+    copy(FormsSection, d.forms);
+    copy(BasesSection, d.bases);
+    copy(PhrasesSection, d.phrases);
+    copy(PhraseTableSection, d.phraseTable);
+    copy(EntryKeysSection, d.entryKeys);
+    copy(FormKeysSection, d.formKeys);
+    copy(BaseKeysSection, d.baseKeys);
+}
+
+bool SenseIndex::attach(const SnapshotFile& snapshot)
+{
+    m_data = std::make_unique<Data>();
+    const auto meta = snapshot.array<quint32>(MetaSection);
+    if (meta.size() != 2 || meta[0] != SenseSectionsVersion)
+        return false;
+    if (!snapshot.hasSection(StringsSection))
+        return true; // the database has no side tables
+    auto data = std::make_unique<Data>();
+    data->maxPhraseWords = meta[1];
+    data->pool = snapshot.section(PoolSection);
+    data->strings = snapshot.array<quint32>(StringsSection);
+    data->entries = snapshot.array<quint32>(EntriesSection);
+    data->offers = snapshot.array<quint32>(OffersSection);
+    data->forms = snapshot.array<quint32>(FormsSection);
+    data->bases = snapshot.array<quint32>(BasesSection);
+    data->phrases = snapshot.array<quint32>(PhrasesSection);
+    data->phraseTable = snapshot.array<quint32>(PhraseTableSection);
+    data->entryKeys = snapshot.array<quint32>(EntryKeysSection);
+    data->formKeys = snapshot.array<quint32>(FormKeysSection);
+    data->baseKeys = snapshot.array<quint32>(BaseKeysSection);
+    // A section of another length than its layout asks for gives an empty view.
+    const auto whole = [&](const char* name, Data::Table t) {
+        return qsizetype(t.size_bytes()) == snapshot.section(name).size();
+    };
+    if (!whole(StringsSection, data->strings) || !whole(EntriesSection, data->entries)
+        || !whole(OffersSection, data->offers) || !whole(FormsSection, data->forms)
+        || !whole(BasesSection, data->bases) || !whole(PhrasesSection, data->phrases)
+        || !whole(PhraseTableSection, data->phraseTable) || data->phrases.empty() != data->phraseTable.empty()
+        || !whole(EntryKeysSection, data->entryKeys) || data->entries.empty() != data->entryKeys.empty()
+        || !whole(FormKeysSection, data->formKeys) || data->forms.empty() != data->formKeys.empty()
+        || !whole(BaseKeysSection, data->baseKeys) || data->bases.empty() != data->baseKeys.empty()
+        || !data->isSound())
+        return false;
+    m_data = std::move(data);
+    return true;
 }
 
 bool SenseIndex::isEmpty() const
@@ -441,13 +754,30 @@ bool SenseIndex::isEmpty() const
 bool SenseIndex::knowsWord(QStringView word) const
 {
     const QString key = keyOf(word);
+    {
+        const QMutexLocker locker(&m_data->memoLock);
+        const auto it = m_data->knownMemo.constFind(key);
+        if (it != m_data->knownMemo.constEnd())
+            return *it;
+    }
+    const bool known = m_data->knows(key);
+    const QMutexLocker locker(&m_data->memoLock);
+    if (m_data->knownMemo.size() >= Data::MemoLimit)
+        m_data->knownMemo.clear();
+    m_data->knownMemo.insert(key, known);
+    return known;
+}
+
+bool SenseIndex::Data::knows(const QString& key) const
+{
+    const QByteArray utf8 = key.toUtf8();
     for (WordClass cls : {WordClass::Noun, WordClass::Verb, WordClass::Adjective, WordClass::Adverb}) {
-        if (m_data->entry(key.toUtf8(), cls) >= 0)
+        if (entry(utf8, cls) >= 0)
             return true;
         for (Inflection kind : {Inflection::Plural, Inflection::Past, Inflection::Gerund, Inflection::ThirdPerson,
                                 Inflection::Comparative, Inflection::Superlative}) {
-            const QString base = m_data->lemma(key, cls, kind);
-            if (base != key && m_data->entry(base.toUtf8(), cls) >= 0)
+            const QString base = lemma(key, cls, kind);
+            if (base != key && entry(base.toUtf8(), cls) >= 0)
                 return true;
         }
     }
@@ -537,12 +867,29 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
         baseUtf8[size_t(i)] = base[i].toUtf8();
         genericUtf8[size_t(i)] = possessives.contains(surface[i]) ? QByteArrayLiteral("one's") : surfaceUtf8[size_t(i)];
     }
-    const Data::PhraseSets& sets = m_data->phraseSets();
     const qsizetype longest = qsizetype(m_data->maxPhraseWords);
+    const auto startsPhrase = [&](const QByteArray& word) {
+        return (m_data->phraseFlags(std::string_view(word.constData(), size_t(word.size()))) & Data::PrefixFlag) != 0;
+    };
     QByteArray key;
     for (qsizetype start = 0; start < n; ++start) {
         qsizetype best = 0;
+        // A variant that probes the same keys as one before it, or whose
+        // first word starts no phrase, finds nothing new.
+        const bool surfaceStarts = startsPhrase(surfaceUtf8[size_t(start)]);
+        const bool baseStarts = baseUtf8[size_t(start)] == surfaceUtf8[size_t(start)] ? surfaceStarts
+                                                                                       : startsPhrase(baseUtf8[size_t(start)]);
+        bool baseIsSurface = true, genericIsSurface = true;
+        for (qsizetype k = start + 1; k < n && k - start < longest; ++k) {
+            baseIsSurface = baseIsSurface && baseUtf8[size_t(k)] == surfaceUtf8[size_t(k)];
+            genericIsSurface = genericIsSurface && genericUtf8[size_t(k)] == surfaceUtf8[size_t(k)];
+        }
+        const bool firstIsSurface = baseUtf8[size_t(start)] == surfaceUtf8[size_t(start)];
         for (int variant = 0; variant < 4; ++variant) {
+            if (variant == 0 ? !surfaceStarts : !baseStarts)
+                continue;
+            if ((variant == 2 && (firstIsSurface || baseIsSurface)) || (variant == 3 && genericIsSurface))
+                continue;
             key.clear();
             for (qsizetype k = start; k < n && k - start < longest; ++k) {
                 if (k > start)
@@ -550,9 +897,10 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
                 const bool useBase = variant == 1 || (variant >= 2 && k == start);
                 key += useBase ? baseUtf8[size_t(k)] : variant == 3 ? genericUtf8[size_t(k)] : surfaceUtf8[size_t(k)];
                 const std::string_view v(key.constData(), size_t(key.size()));
-                if (!sets.prefixes.contains(v))
+                const quint32 flags = m_data->phraseFlags(v);
+                if (!(flags & Data::PrefixFlag))
                     break;
-                if (k > start && sets.whole.contains(v))
+                if (k > start && (flags & Data::WholeFlag))
                     best = std::max(best, k - start + 1);
             }
         }

@@ -17,6 +17,8 @@
 namespace wv {
 
 class Database;
+class SnapshotFile;
+class SnapshotWriter;
 
 class SenseIndex {
 public:
@@ -28,7 +30,16 @@ public:
     // Loads the side tables of an open synonym database; a database without
     // them (a user's own or an older file) gives an empty index, not an error.
     void load(Database& db);
+    // Views the side data in sections of the database's index snapshot
+    // (synonymindex.h), which must stay open while this index is used. False
+    // when the snapshot has no sound sections of this layout; the index is
+    // then empty.
+    bool attach(const SnapshotFile& snapshot);
     bool isEmpty() const;
+
+    // Writes the side data of db as snapshot sections (registered with the
+    // synonym index, so every index snapshot carries them).
+    static void writeSnapshotSections(Database& db, SnapshotWriter& writer);
 
     // The synonyms of word (any letter case) tagged as tag, for the grade
     // (100, 80 or 60: the grade's own offers, then the higher grades'), best

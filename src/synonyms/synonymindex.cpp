@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -102,6 +103,15 @@ std::vector<SynonymIndex::SectionBuilder>& sectionBuilders()
     return builders;
 }
 
+// Sections that some registered builder always writes.
+std::vector<QByteArray>& requiredSections()
+{
+    static std::vector<QByteArray> names;
+    return names;
+}
+
+std::atomic<quint64> loadGeneration{0};
+
 // Another database, or an empty file, would only fail on a missing table.
 void requireCurrentLayout(Database& db)
 {
@@ -149,6 +159,12 @@ SynonymIndex::~SynonymIndex() = default;
 
 void SynonymIndex::addSnapshotSections(SectionBuilder builder)
 {
+    sectionBuilders().push_back(std::move(builder));
+}
+
+void SynonymIndex::addSnapshotSections(const char* marker, SectionBuilder builder)
+{
+    requiredSections().emplace_back(marker);
     sectionBuilders().push_back(std::move(builder));
 }
 
@@ -207,6 +223,10 @@ bool SynonymIndex::adopt(SnapshotFile&& snapshot, const SourceStamp* expected)
     const auto source = snapshot.array<SourceStamp>(SourceSection);
     if (source.size() != 1 || source[0].indexLayout != IndexLayoutVersion || (expected && !(source[0] == *expected)))
         return false;
+    for (const QByteArray& name : requiredSections()) {
+        if (!snapshot.hasSection(name.constData()))
+            return false;
+    }
     m_snapshot = std::move(snapshot);
     m_stamp = source[0];
     m_records = m_snapshot.array<Record>(RecordsSection);
@@ -251,6 +271,7 @@ bool SynonymIndex::adopt(SnapshotFile&& snapshot, const SourceStamp* expected)
         at += n;
     }
     m_loaded = true;
+    m_generation = ++loadGeneration;
     return true;
 }
 

@@ -66,6 +66,14 @@ public:
     // builds the index. Its names must not start with "syn." or be "source".
     using SectionBuilder = std::function<void(Database& db, SnapshotWriter& writer)>;
     static void addSnapshotSections(SectionBuilder builder);
+    // The same for a builder that always writes the section named marker: a
+    // snapshot without it was made before the builder joined and is built
+    // again.
+    static void addSnapshotSections(const char* marker, SectionBuilder builder);
+
+    // Different after every load (of any index in the process): data derived
+    // from snapshot() is made again when this changes.
+    quint64 generation() const { return m_generation; }
 
     // Where the snapshot of the database at path lives: beside it.
     static QString snapshotPathFor(const QString& databasePath);
@@ -120,6 +128,7 @@ private:
     QString m_password;
     bool m_loaded = false;
     bool m_fromSnapshot = false;
+    quint64 m_generation = 0;
     SourceStamp m_stamp;
 
     // Everything below points into m_snapshot.

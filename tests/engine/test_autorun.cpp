@@ -486,6 +486,57 @@ private slots:
         checkConsistent(text, r);
     }
 
+    // With the fit, its preparation (tagging, set phrases) is the first half
+    // of the progress and can be cancelled like the run.
+    void fitPreparationReportsAndCancels_data()
+    {
+        QTest::addColumn<int>("cancelAt"); // the call that says stop; 0: none
+        QTest::newRow("whole run") << 0;
+        QTest::newRow("cancelled while tagging") << 2;
+        QTest::newRow("cancelled after tagging") << 4;
+    }
+
+    void fitPreparationReportsAndCancels()
+    {
+        QFETCH(int, cancelAt);
+        QStringList words;
+        for (int i = 0; i < 3000; ++i)
+            words << QStringLiteral("The big house stands.");
+        const QString text = words.join(u' ');
+        AutoRunOptions options;
+        options.seed = 1;
+        options.fit = FitSettings{true, true};
+        QList<QPair<qint64, qint64>> calls;
+        const AutoRunResult r = RunAutomatic(text, options, m_index, [&](qint64 done, qint64 total) {
+            calls.append({done, total});
+            return cancelAt == 0 || calls.size() < cancelAt;
+        });
+        const qint64 tokens = r.totalWords;
+        QCOMPARE(tokens, 12000);
+        QVERIFY(!calls.isEmpty());
+        for (qsizetype k = 0; k < calls.size(); ++k) {
+            QCOMPARE(calls[k].second, 2 * tokens);
+            QVERIFY(calls[k].first >= (k > 0 ? calls[k - 1].first : 0));
+            QVERIFY(calls[k].first <= calls[k].second);
+        }
+        if (cancelAt == 0) {
+            QVERIFY(!r.cancelled);
+            // Before the run's first step, the preparation reported more than once.
+            const qsizetype runStart = calls.indexOf(QPair<qint64, qint64>{tokens, 2 * tokens});
+            QVERIFY(runStart >= 2);
+            QCOMPARE(calls.back(), (QPair<qint64, qint64>{2 * tokens, 2 * tokens}));
+            QVERIFY(r.replacedWords > 0);
+            const AutoRunResult quiet = RunAutomatic(text, options, m_index);
+            QCOMPARE(quiet.text, r.text); // reporting changes nothing
+        } else {
+            QVERIFY(r.cancelled);
+            QCOMPARE(calls.size(), cancelAt);
+            QVERIFY(calls.back().first < tokens); // stopped before the run began
+            QCOMPARE(r.replacedWords, 0);
+            QCOMPARE(r.text, text);
+        }
+    }
+
     // The progress window's Cancel clears ContinueFlag; the run ends there.
     void progressWindowCancel()
     {

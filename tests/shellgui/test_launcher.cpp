@@ -311,6 +311,28 @@ private Q_SLOTS:
         QVERIFY(!launcher);
     }
 
+    // The program shows the window before the database step; a refusal
+    // then still closes the launcher and ends the program.
+    void databaseStepAfterTheWindowIsShown()
+    {
+        int calls = 0;
+        wv::setLauncherDatabaseStep([&calls](wv::FrmStartUp& l) {
+            ++calls;
+            return !l.isVisible();
+        });
+        QPointer<wv::FrmStartUp> launcher = new wv::FrmStartUp(QStringLiteral("wordvane"));
+        QVERIFY(launcher->loadWindow());
+        QCOMPARE(calls, 0);
+        QVERIFY(wv::OpenWindowList().contains(QStringLiteral("FrmStartUp")));
+        launcher->show();
+        QVERIFY(!launcher->loadDatabase());
+        QCOMPARE(calls, 1);
+        QVERIFY(wv::programClosing());
+        QVERIFY(!wv::OpenWindowList().contains(QStringLiteral("FrmStartUp")));
+        flushDeletes();
+        QVERIFY(!launcher);
+    }
+
     void siteBuilderLaunchSkipsRegistrationAndDatabase()
     {
         int calls = 0;

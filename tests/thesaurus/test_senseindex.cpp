@@ -5,10 +5,16 @@
 #include "synonyms/database.h"
 #include "synonyms/senseindex.h"
 #include "synonyms/sensetables.h"
+#include "synonyms/synonymindex.h"
 #include "synonyms/synonymschema.h"
+#include "engine/sentencefit.h"
 #include "common/testhome.h"
 
+#include <QFile>
+
 #include <QtTest>
+
+#include <cstring>
 
 using wv::PosTag;
 
@@ -59,6 +65,47 @@ QList<bool> phraseMarks(const wv::SenseIndex& index, const QStringList& words, c
     for (const QString& w : words)
         views << QStringView(w);
     return index.inSetPhrase(views, tags);
+}
+
+// Where a section of a snapshot file lies: (offset, length), or (-1, 0).
+QPair<qint64, qint64> sectionPlace(const QByteArray& file, const char* name)
+{
+    quint32 count = 0;
+    std::memcpy(&count, file.constData() + 32, 4);
+    for (quint32 i = 0; i < count; ++i) {
+        const char* entry = file.constData() + 64 + 40 * i;
+        if (qstrncmp(entry, name, 16) == 0) {
+            qint64 offset = 0, length = 0;
+            std::memcpy(&offset, entry + 16, 8);
+            std::memcpy(&length, entry + 24, 8);
+            return {offset, length};
+        }
+    }
+    return {-1, 0};
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The answers of an index to a few questions, to compare two indexes.
+QStringList answersOf(const wv::SenseIndex& index, const QList<QPair<QString, PosTag>>& words)
+{
+    QStringList out;
+    for (const auto& [word, tag] : words) {
+        for (int grade : {100, 80, 60})
+            out << word + u'/' + QString::number(grade) + u':' + index.offers(word, tag, grade).join(u',');
+        out << index.lemma(word, tag) << (index.knowsWord(word) ? QStringLiteral("known") : QStringLiteral("unknown"));
+    }
+    return out;
 }
 
 } // namespace
@@ -190,7 +237,170 @@ private Q_SLOTS:
         QVERIFY(index.isEmpty());
     }
 
+    // ---- in the index snapshot ----
+
+    // A start with an unchanged database maps the side data with the index
+    // and opens no database; the answers are those of the tables.
+    void warmStartOpensNoDatabase()
+    {
+        wvtest::TempHome home;
+        const QString path = home.file("synonyms.mdb");
+        const wv::SenseTables tables = smallTables();
+        makeDatabase(path, &tables);
+        wv::SenseIndex fromTables;
+        {
+            wv::Database db(path, wv::synonymDatabasePassword());
+            fromTables.load(db);
+        }
+        wv::SynonymIndex().load(path, wv::synonymDatabasePassword());
+
+        const quint64 opened = wv::Database::openedCount();
+        wv::SynonymIndex index;
+        index.load(path, wv::synonymDatabasePassword());
+        QVERIFY(index.loadedFromSnapshot());
+        const wv::SenseIndex* senses = wv::FitResources::forIndex(index).senses;
+        QVERIFY(senses);
+        QVERIFY(!senses->isEmpty());
+        QCOMPARE(wv::Database::openedCount(), opened);
+
+        const QList<QPair<QString, PosTag>> words{{"houses", PosTag::NNS}, {"paid", PosTag::VBD}, {"paying", PosTag::VBG},
+                                                  {"bigger", PosTag::JJR}, {"took place", PosTag::VBD}, {"zebra", PosTag::NN}};
+        QCOMPARE(answersOf(*senses, words), answersOf(fromTables, words));
+        const QStringList sentence{"They", "drag", "their", "feet", "as", "well", "as", "ever"};
+        const QList<PosTag> tags{PosTag::PRP, PosTag::VBP, PosTag::PRPS, PosTag::NNS, PosTag::RB, PosTag::RB, PosTag::IN, PosTag::RB};
+        QCOMPARE(phraseMarks(*senses, sentence, tags), (QList<bool>{false, true, true, true, true, true, true, false}));
+        QCOMPARE(phraseMarks(*senses, sentence, tags), phraseMarks(fromTables, sentence, tags));
+        // The same object while the index is unchanged.
+        QCOMPARE(wv::FitResources::forIndex(index).senses, senses);
+    }
+
+    void databaseWithoutSideTablesGivesAnEmptySnapshotIndex()
+    {
+        wvtest::TempHome home;
+        const QString path = home.file("plain.mdb");
+        makeDatabase(path, nullptr);
+        for (bool fromSnapshot : {false, true}) {
+            wv::SynonymIndex index;
+            index.load(path, wv::synonymDatabasePassword());
+            QCOMPARE(index.loadedFromSnapshot(), fromSnapshot);
+            wv::SenseIndex senses;
+            QVERIFY(senses.attach(index.snapshot()));
+            QVERIFY(senses.isEmpty());
+            QCOMPARE(phraseMarks(senses, {"took", "place"}, {PosTag::VBD, PosTag::NN}), (QList<bool>{false, false}));
+        }
+    }
+
+    // New side tables (another program wrote them): the next load builds the
+    // sections again, and the fit sees the new offers.
+    void changedDatabaseRebuildsTheSections()
+    {
+        wvtest::TempHome home;
+        const QString path = home.file("synonyms.mdb");
+        wv::SenseTables tables = smallTables();
+        makeDatabase(path, &tables);
+        wv::SynonymIndex index;
+        index.load(path, wv::synonymDatabasePassword());
+        QCOMPARE(wv::FitResources::forIndex(index).senses->offers(u"big", PosTag::JJ, 100), (QStringList{"large", "enormous"}));
+
+        tables.entries[2].offers[0] = QStringList{"huge"};
+        {
+            wv::Database db(path, wv::synonymDatabasePassword());
+            wv::writeSenseTables(db, tables);
+        }
+        QVERIFY(index.refreshIfChanged());
+        QVERIFY(!index.loadedFromSnapshot());
+        QCOMPARE(wv::FitResources::forIndex(index).senses->offers(u"big", PosTag::JJ, 100), QStringList{"huge"});
+        wv::SynonymIndex next;
+        next.load(path, wv::synonymDatabasePassword());
+        QVERIFY(next.loadedFromSnapshot());
+        QCOMPARE(wv::FitResources::forIndex(next).senses->offers(u"big", PosTag::JJ, 100), QStringList{"huge"});
+    }
+
+    // A damaged side-data section, or a snapshot made without the side data
+    // (by an older program): built again, with the right answers.
+    void damagedOrMissingSectionsAreRebuilt_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("offers flipped") << QByteArray("sense.offers") << false;
+        QTest::newRow("phrase table flipped") << QByteArray("sense.phrasetab") << false;
+        QTest::newRow("pool flipped") << QByteArray("sense.pool") << false;
+        QTest::newRow("side data missing") << QByteArray() << true;
+    }
+
+    void damagedOrMissingSectionsAreRebuilt()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(bool, drop);
+        wvtest::TempHome home;
+        const QString path = home.file("synonyms.mdb");
+        const wv::SenseTables tables = smallTables();
+        makeDatabase(path, &tables);
+        wv::SynonymIndex().load(path, wv::synonymDatabasePassword());
+        const QString snapshotPath = wv::SynonymIndex::snapshotPathFor(path);
+        QByteArray file = readFile(snapshotPath);
+        if (drop) {
+            // The same file with every section but the side data's.
+            wv::SnapshotFile old;
+            QVERIFY(old.map(snapshotPath));
+            wv::SnapshotWriter writer;
+            quint32 count = 0;
+            std::memcpy(&count, file.constData() + 32, 4);
+            for (quint32 i = 0; i < count; ++i) {
+                const QByteArray name(file.constData() + 64 + 40 * i);
+                if (!name.startsWith("sense."))
+                    writer.addCopy(name.constData(), old.section(name.constData()).toByteArray());
+            }
+            file = writer.image();
+        } else {
+            const auto [offset, length] = sectionPlace(file, section.constData());
+            QVERIFY(offset > 0 && length > 0);
+            file[offset + length / 2] = char(file[offset + length / 2] ^ 0x10);
+        }
+        QVERIFY(writeFile(snapshotPath, file));
+
+        wv::SynonymIndex index;
+        index.load(path, wv::synonymDatabasePassword());
+        QVERIFY(!index.loadedFromSnapshot());
+        const wv::SenseIndex* senses = wv::FitResources::forIndex(index).senses;
+        QCOMPARE(senses->offers(u"houses", PosTag::NNS, 100), QStringList{"homes"});
+        QCOMPARE(phraseMarks(*senses, {"in", "Rhode", "Island"}, {PosTag::IN, PosTag::NNP, PosTag::NNP}),
+                 (QList<bool>{false, true, true}));
+        wv::SynonymIndex again;
+        again.load(path, wv::synonymDatabasePassword());
+        QVERIFY(again.loadedFromSnapshot());
+    }
+
     // ---- the bundled English database ----
+
+    // Mapped from the snapshot, the bundled side data answers as read from
+    // its tables.
+    void bundledSnapshotAnswersLikeTheTables()
+    {
+        wvtest::TempHome home;
+        const QString path = home.file("synonyms.mdb");
+        QVERIFY(QFile::copy(EnglishFile, path));
+        wv::SynonymIndex().load(path, wv::synonymDatabasePassword());
+        wv::SynonymIndex index;
+        index.load(path, wv::synonymDatabasePassword());
+        QVERIFY(index.loadedFromSnapshot());
+        wv::SenseIndex senses;
+        QVERIFY(senses.attach(index.snapshot()));
+        const QList<QPair<QString, PosTag>> words{
+            {"houses", PosTag::NNS}, {"children", PosTag::NNS}, {"paid", PosTag::VBD}, {"paying", PosTag::VBG},
+            {"bought", PosTag::VBD}, {"begins", PosTag::VBZ}, {"bigger", PosTag::JJR}, {"best", PosTag::JJS},
+            {"geese", PosTag::NNS}, {"said", PosTag::VBD}, {"quickly", PosTag::RB}, {"star", PosTag::NN}};
+        QCOMPARE(answersOf(senses, words), answersOf(bundled(), words));
+        const QList<QPair<QStringList, QList<PosTag>>> sentences{
+            {{"It", "took", "place", "in", "Rhode", "Island"},
+             {PosTag::PRP, PosTag::VBD, PosTag::NN, PosTag::IN, PosTag::NNP, PosTag::NNP}},
+            {{"I", "am", "going", "to", "leave"}, {PosTag::PRP, PosTag::VBP, PosTag::VBG, PosTag::TO, PosTag::VB}},
+            {{"They", "dragged", "their", "feet"}, {PosTag::PRP, PosTag::VBD, PosTag::PRPS, PosTag::NNS}},
+            {{"cats", "as", "well", "as", "dogs"}, {PosTag::NNS, PosTag::RB, PosTag::RB, PosTag::IN, PosTag::NNS}}};
+        for (const auto& [words, tags] : sentences)
+            QCOMPARE(phraseMarks(senses, words, tags), phraseMarks(bundled(), words, tags));
+    }
+
 
     void bundledInflection_data()
     {
