@@ -86,6 +86,7 @@ frmOptions::frmOptions(QWidget* parent)
     const QLineEdit* mirror = editorMirror();
     setDatabaseInUse(mirror && !mirror->text().isEmpty() ? mirror->text() : SynonymDatabasePath());
     setAddCaption(false);
+    resize(width(), minimumSizeHint().height()); // no empty band under the boxes
 }
 
 frmOptions::~frmOptions()
