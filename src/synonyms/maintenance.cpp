@@ -66,6 +66,16 @@ void finish(SaveOutcome& outcome, const QString& path)
     synonymDatabaseChanged(path);
 }
 
+// The stored head word equal to word (ignoring case, "'" as "´"), also
+// when its slot rows are gone ("Delete all" leaves the head words): the
+// user must be able to give it synonyms again.
+std::optional<QString> storedHead(Database& db, const QString& word)
+{
+    const QVariant head = db.scalar(QStringLiteral("SELECT Words FROM Words WHERE Words = ? COLLATE WVNOCASE ORDER BY idWord"),
+                                    {toStoredText(word.trimmed())});
+    return head.isNull() ? std::nullopt : std::optional<QString>(head.toString().trimmed());
+}
+
 int leadingNumber(const QString& line, bool* ok)
 {
     static const QRegularExpression digits(QStringLiteral("^\\s*(-?\\d+)"));
@@ -96,9 +106,15 @@ std::optional<MaintenanceBoxes> searchSynonymEntry(Database& db, const QString& 
     if (db.scalar(QStringLiteral("SELECT count(*) FROM Words")).toLongLong() == 0)
         return std::nullopt;
     const std::optional<SynonymMatch> m = lookupEntry(db, toStoredText(word));
-    if (!m)
-        return std::nullopt;
     MaintenanceBoxes boxes;
+    if (!m) {
+        const std::optional<QString> head = storedHead(db, word);
+        if (!head)
+            return std::nullopt;
+        boxes.word = fromStoredText(*head);
+        boxes.synonyms.fill(NullMarker());
+        return boxes;
+    }
     boxes.word = fromStoredText(m->entry.head);
     for (int i = 0; i < SlotCount; ++i) {
         const QString v = m->entry.synonyms[size_t(i)];
@@ -171,15 +187,15 @@ SaveOutcome updateSynonymBoxes(const QString& path, MaintenanceBoxes boxes)
         return outcome;
     }
     auto db = openSynonymDatabaseFile(path);
-    const std::optional<SynonymMatch> found = lookupEntry(*db, toStoredText(boxes.word.trimmed()));
-    if (!found) {
+    const std::optional<QString> head = storedHead(*db, boxes.word);
+    if (!head) {
         outcome.kind = SaveKind::NotModified;
         return outcome;
     }
     // The head word is the one found: Update changes the synonyms only.
     SynonymEntry entry = entryOf(boxes);
-    entry.head = fromStoredText(found->entry.head);
-    if (updateSynonymWord(*db, found->entry.head, entry) != UpdateWordResult::Updated) {
+    entry.head = fromStoredText(*head);
+    if (updateSynonymWord(*db, *head, entry) != UpdateWordResult::Updated) {
         outcome.kind = SaveKind::NotModified;
         return outcome;
     }

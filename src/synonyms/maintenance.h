@@ -32,7 +32,9 @@ struct MaintenanceBoxes {
 bool holdsValue(const QString& box);
 
 // Search: the entry of the head word (ignoring case, "'" found as "´"), its
-// values in written form ("'" back), "<Null>" for an empty slot.
+// values in written form ("'" back), "<Null>" for an empty slot. A head word
+// whose slot rows are gone (after "Delete all") is found with nine "<Null>",
+// so that Update can give it synonyms again.
 std::optional<MaintenanceBoxes> searchSynonymEntry(Database& db, const QString& word);
 
 // The outcome of Add or Update.

@@ -406,6 +406,26 @@ private slots:
         QCOMPARE(wvtest::fileHash(backup), firstBackup);
     }
 
+    // After "Delete all" the head words stay: each can be given synonyms
+    // again through Search and Update (Add refuses an existing word).
+    void ownSynonymsAfterDeleteAll()
+    {
+        button("frmCleanDB")->click();
+        QCOMPARE(ui().lastPrompt(), QStringLiteral("Database is now clean!"));
+        ui().clear();
+        search("BIG");
+        QVERIFY(ui().messages().isEmpty());
+        QCOMPARE(box("txtWord")->text(), QStringLiteral("big"));
+        QCOMPARE(slotTexts(), QStringList(SlotCount, NullMarker()));
+        QCOMPARE(caption(), QStringLiteral("Update"));
+        box("TxtP1100")->setText("sizable");
+        button("CmdAdd")->click();
+        QCOMPARE(ui().lastPrompt(), QStringLiteral("Updated registry."));
+        Database db(database(), synonymDatabasePassword());
+        QCOMPARE(storedRow(db, 1), (QStringList{"big", "sizable", "<Null>", "<Null>", "<Null>", "<Null>", "<Null>", "<Null>", "<Null>", "<Null>"}));
+        QCOMPARE(currentSynonymIndex().lookupGrade(QStringLiteral("big"), 100)->entry.synonyms[0], QStringLiteral("sizable"));
+    }
+
     void deleteAllAnsweredNo()
     {
         ui().setNextAnswer(Mb::No);
