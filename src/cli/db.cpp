@@ -45,6 +45,7 @@ QList<QCommandLineOption> dbOptions()
         {QStringLiteral("syn100"), QStringLiteral("add: up to three 100 % synonyms, separated by commas."), QStringLiteral("list")},
         {QStringLiteral("syn80"), QStringLiteral("add: up to three 80 % synonyms, separated by commas."), QStringLiteral("list")},
         {QStringLiteral("syn60"), QStringLiteral("add: up to three 60 % synonyms, separated by commas."), QStringLiteral("list")},
+        {QStringLiteral("yes"), QStringLiteral("clear: really delete every synonym (a dated backup is made first).")},
     };
 }
 
@@ -64,7 +65,17 @@ const QList<Subcommand>& subcommands()
          "Look a word up: its whole entry, or the synonyms of one grade.", {"db", "language", "json", "grade", "extra-strong"}},
         {"create", "FILE", "The new database file.", "Create an empty synonym database (encrypted with the database password).", {}},
         {"add", "WORD", "The new head word (quote a word with blanks).", "Add a head word with its synonyms.",
-         {"db", "language", "syn100", "syn80", "syn60"}},
+         {"db", "language", "json", "syn100", "syn80", "syn60"}},
+        {"update", "WORD", "The head word to change (quote a word with blanks).",
+         "Replace the synonyms of a head word, grade by grade: a grade given gets the values listed (slots left over "
+         "become empty), a grade not given keeps its synonyms.",
+         {"db", "language", "json", "syn100", "syn80", "syn60"}},
+        {"clear", "", "",
+         "Delete every synonym (the head words stay), after copying the database into DBBackups in the data folder "
+         "as NAME_mm-dd-yyyy.mdb. Nothing is deleted when that copy cannot be made (one a day).",
+         {"db", "language", "json", "yes"}},
+        {"backup", "FILE", "The copy to write (an existing file is replaced).", "Copy the synonym database to a file.",
+         {"db", "language", "json"}},
         {"bypass", "list | add WORD | remove WORD", "List the words, or add or remove one.",
          "Show or edit the bypass list, the words never replaced.", {"db", "language", "json"}},
     };
@@ -84,7 +95,8 @@ const Subcommand* findSubcommand(const QString& name)
 void Db::setUp(QCommandLineParser& parser) const
 {
     parser.addPositionalArgument(QStringLiteral("subcommand"),
-                                 QStringLiteral("info | lookup WORD | create FILE | add WORD | bypass list|add WORD|remove WORD"));
+                                 QStringLiteral("info | lookup WORD | create FILE | add WORD | update WORD | clear | backup FILE | "
+                                                "bypass list|add WORD|remove WORD"));
     parser.addOptions(dbOptions());
 }
 
@@ -128,6 +140,12 @@ int Db::run(const QCommandLineParser& parser)
         return dbCreate(request);
     if (sub == QLatin1String("add"))
         return dbAdd(request);
+    if (sub == QLatin1String("update"))
+        return dbUpdate(request);
+    if (sub == QLatin1String("clear"))
+        return dbClear(request);
+    if (sub == QLatin1String("backup"))
+        return dbBackup(request);
     return dbBypass(request);
 }
 

@@ -2,7 +2,9 @@
 
 #include "cli/command.h"
 #include "shell/settings.h"
+#include "shell/services.h"
 #include "synonyms/bypasslist.h"
+#include "synonyms/maintenance.h"
 #include "synonyms/synonymdb.h"
 
 #include <QFileInfo>
@@ -252,8 +254,9 @@ int dbCreate(const DbRequest& r)
 
 namespace {
 
-// Fills three slots of a grade from "a,b,c"; false when more than three.
-bool fillGrade(const QCommandLineParser& parser, const QString& option, int grade, SynonymEntry& entry)
+// Fills the three boxes of a grade from "a,b,c" (those left over read
+// "<Null>"); false when more than three.
+bool fillGrade(const QCommandLineParser& parser, const QString& option, int grade, MaintenanceBoxes& boxes)
 {
     if (!parser.isSet(option))
         return true;
@@ -262,9 +265,68 @@ bool fillGrade(const QCommandLineParser& parser, const QString& option, int grad
         fail(QStringLiteral("--%1 takes at most three synonyms").arg(option));
         return false;
     }
-    for (int s = 0; s < values.size(); ++s)
-        entry.synonyms[size_t(3 * grade + s)] = values[s].trimmed();
+    for (int s = 0; s < 3; ++s) {
+        const QString v = s < values.size() ? values[s].trimmed() : QString();
+        boxes.synonyms[size_t(3 * grade + s)] = v.isEmpty() ? NullMarker() : v;
+    }
     return true;
+}
+
+bool fillGrades(const QCommandLineParser& parser, MaintenanceBoxes& boxes)
+{
+    return fillGrade(parser, QStringLiteral("syn100"), 0, boxes) && fillGrade(parser, QStringLiteral("syn80"), 1, boxes)
+        && fillGrade(parser, QStringLiteral("syn60"), 2, boxes);
+}
+
+bool anyGradeGiven(const QCommandLineParser& parser)
+{
+    return parser.isSet(QStringLiteral("syn100")) || parser.isSet(QStringLiteral("syn80")) || parser.isSet(QStringLiteral("syn60"));
+}
+
+// What Add or Update did, as the window says it; the exit code.
+int reportSave(const DbRequest& r, const SaveOutcome& outcome)
+{
+    const auto name = [](SaveKind kind) {
+        switch (kind) {
+        case SaveKind::Added: return "added";
+        case SaveKind::Updated: return "updated";
+        case SaveKind::NullRegister: return "null_register";
+        case SaveKind::AlreadyExists: return "already_exists";
+        case SaveKind::NotModified: return "not_modified";
+        case SaveKind::NothingToAdd: break;
+        }
+        return "no_synonyms";
+    };
+    const bool done = outcome.kind == SaveKind::Added || outcome.kind == SaveKind::Updated;
+    if (!outcome.journalWritten && done)
+        fail(QStringLiteral("the journal could not be written: %1").arg(outcome.journalError));
+    if (r.json) {
+        QJsonArray synonyms;
+        for (const QString& s : outcome.newSynonyms)
+            synonyms.append(s);
+        printJson({{"file", r.path}, {"word", outcome.boxes.word.trimmed()}, {"result", name(outcome.kind)},
+                   {"new_synonyms", synonyms}, {"journal_written", outcome.journalWritten}});
+    } else if (done) {
+        Command::out() << messageOf(outcome.kind) << Qt::endl;
+    } else if (outcome.kind == SaveKind::NothingToAdd) {
+        fail(QStringLiteral("not added record. Give at least one synonym (--syn100, --syn80, --syn60)."));
+    } else {
+        fail(messageOf(outcome.kind));
+    }
+    if (done)
+        return DbExit::Ok;
+    return outcome.kind == SaveKind::NullRegister ? DbExit::Usage : DbExit::NotDone;
+}
+
+// Add and Update open the file themselves; this checks it is a synonym
+// database first, with the messages of the other subcommands.
+template<typename Body>
+int onSynonymFile(const DbRequest& r, Body body)
+{
+    int code = DbExit::Ok;
+    if (!openSynonyms(r.path, code))
+        return code;
+    return guarded(body);
 }
 
 } // namespace
@@ -275,27 +337,84 @@ int dbAdd(const DbRequest& r)
         fail(QStringLiteral("add needs one head word (quote a word with blanks)"));
         return DbExit::Usage;
     }
-    SynonymEntry entry;
-    entry.head = r.args[0];
-    if (!fillGrade(r.parser, QStringLiteral("syn100"), 0, entry) || !fillGrade(r.parser, QStringLiteral("syn80"), 1, entry)
-        || !fillGrade(r.parser, QStringLiteral("syn60"), 2, entry))
+    MaintenanceBoxes boxes;
+    boxes.word = r.args[0];
+    boxes.synonyms.fill(NullMarker());
+    if (!fillGrades(r.parser, boxes))
         return DbExit::Usage;
-    return withSynonyms(r, [&](Database& db) {
-        switch (addSynonymWord(db, entry)) {
-        case AddWordResult::Added:
-            Command::out() << "Added record." << Qt::endl;
-            return int(DbExit::Ok);
-        case AddWordResult::AlreadyExists:
-            fail(QStringLiteral("The word already exists in the database"));
-            break;
-        case AddWordResult::NoSynonyms:
-            fail(QStringLiteral("not added record. Give at least one synonym (--syn100, --syn80, --syn60)."));
-            break;
-        case AddWordResult::EmptyWord:
-            fail(QStringLiteral("add needs one head word"));
-            return int(DbExit::Usage);
+    return onSynonymFile(r, [&] { return reportSave(r, addSynonymBoxes(r.path, boxes)); });
+}
+
+int dbUpdate(const DbRequest& r)
+{
+    if (r.args.size() != 1 || r.args[0].trimmed().isEmpty()) {
+        fail(QStringLiteral("update needs one head word (quote a word with blanks)"));
+        return DbExit::Usage;
+    }
+    if (!anyGradeGiven(r.parser)) {
+        fail(QStringLiteral("update needs the synonyms to write (--syn100, --syn80, --syn60)"));
+        return DbExit::Usage;
+    }
+    return onSynonymFile(r, [&] {
+        std::optional<MaintenanceBoxes> current;
+        {
+            auto db = openSynonymDatabaseFile(r.path);
+            current = searchSynonymEntry(*db, r.args[0].trimmed());
         }
-        return int(DbExit::NotDone);
+        if (!current)
+            return reportSave(r, SaveOutcome{SaveKind::NotModified, {}, MaintenanceBoxes{r.args[0], {}}, false, {}});
+        MaintenanceBoxes boxes = *current;
+        if (!fillGrades(r.parser, boxes))
+            return int(DbExit::Usage);
+        return reportSave(r, updateSynonymBoxes(r.path, boxes));
+    });
+}
+
+int dbClear(const DbRequest& r)
+{
+    if (!r.args.isEmpty()) {
+        fail(QStringLiteral("clear takes no argument"));
+        return DbExit::Usage;
+    }
+    if (!r.parser.isSet(QStringLiteral("yes"))) {
+        fail(QStringLiteral("clear deletes every synonym of %1; give --yes to do it (a dated backup is made first)").arg(r.path));
+        return DbExit::Usage;
+    }
+    return onSynonymFile(r, [&] {
+        const QString backup = datedBackupPath(r.path);
+        QString why;
+        if (!MakePath(BackupFolder()) || !backupSynonymDatabase(r.path, backup, false, &why)) {
+            fail(QStringLiteral("Wordvane could not create a backup of existing database (%1); nothing was deleted.")
+                     .arg(why.isEmpty() ? QStringLiteral("cannot make %1").arg(BackupFolder()) : why));
+            return int(DbExit::NotDone);
+        }
+        clearSynonymDatabase(r.path);
+        if (r.json)
+            printJson({{"file", r.path}, {"backup", backup}, {"cleared", true}});
+        else
+            Command::out() << "Backup: " << backup << "\nDatabase is now clean!" << Qt::endl;
+        return int(DbExit::Ok);
+    });
+}
+
+int dbBackup(const DbRequest& r)
+{
+    if (r.args.size() != 1 || r.args[0].trimmed().isEmpty()) {
+        fail(QStringLiteral("backup needs the file to write"));
+        return DbExit::Usage;
+    }
+    const QString target = QFileInfo(r.args[0]).absoluteFilePath();
+    return onSynonymFile(r, [&] {
+        QString why;
+        if (!backupSynonymDatabase(r.path, target, true, &why)) {
+            fail(QStringLiteral("The database could not be copied: %1").arg(why));
+            return int(DbExit::Failed);
+        }
+        if (r.json)
+            printJson({{"file", r.path}, {"backup", target}});
+        else
+            Command::out() << "Copied " << r.path << " to " << target << Qt::endl;
+        return int(DbExit::Ok);
     });
 }
 

@@ -28,6 +28,9 @@ int dbInfo(const DbRequest& request);
 int dbLookup(const DbRequest& request);
 int dbCreate(const DbRequest& request);
 int dbAdd(const DbRequest& request);
+int dbUpdate(const DbRequest& request);
+int dbClear(const DbRequest& request);
+int dbBackup(const DbRequest& request);
 int dbBypass(const DbRequest& request);
 
 } // namespace wv::cli

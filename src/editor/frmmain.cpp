@@ -232,6 +232,11 @@ FrmMain::FrmMain(QWidget* parent)
     ui->setupUi(this);
     setWindowIcon(appIcon());
     m_control = std::make_unique<BoxControl>(ui->RTF);
+    // The synonym database the maintenance window works on, kept here so the
+    // window finds it again when it loads.
+    auto* mirror = new QLineEdit(this);
+    mirror->setObjectName(QStringLiteral("TxtAuxDirec"));
+    mirror->hide();
     setUpToolBar();
     setUpStatusBar();
     setUpDocumentBox();

@@ -79,6 +79,7 @@ struct SpanInfo {
     std::array<QString, 2> firstChoice; // slot 1 and 2 of the grade, inserted form; empty: unusable
     QStringList fallback; // asigna_word's candidates, inserted form
     QStringList choices; // all of them as stored, for the fitted choice
+    bool userEntry = false; // written by hand: the fit takes its synonyms as given
 };
 
 // One run over one text. The document changes only behind the point the walk
@@ -293,8 +294,10 @@ private:
         }
         for (const QString& candidate : asignaCandidates(entry, m_options.grade, info.word))
             info.fallback.append(insertedForm(candidate, info.word));
-        if (m_fit)
+        if (m_fit) {
             info.choices = fitChoices(match->entry, info.word);
+            info.userEntry = m_index.isUserEntry(match->id);
+        }
         m_known.insert(w, qint32(m_infos.size() - 1));
         return &info;
     }
@@ -339,7 +342,7 @@ private:
             return;
         QString synonym = info.firstChoice[size_t(r)];
         if (m_fit && m_options.fit.fitToSentence) {
-            const QStringList usable = m_fit->usable(i, L, info.word, info.choices);
+            const QStringList usable = m_fit->usable(i, L, info.word, info.choices, info.userEntry);
             if (usable.isEmpty())
                 return;
             synonym = insertedForm(Random_word(usable, m_random.next()), info.word);

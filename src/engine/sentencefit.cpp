@@ -311,7 +311,7 @@ bool SentenceFit::keepsInflection(const QString& candidate, PosTag tag, const QS
     }
 }
 
-QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates)
+QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates, bool userEntry)
 {
     if (!m_settings.fitToSentence)
         return candidates;
@@ -319,6 +319,16 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     if (L > 0 && !isVerbTag(tag))
         tag = tagAt(i + L); // "ice cream": the last word carries the class
     const bool tagged = !m_tags.isEmpty() && tag != PosTag::Unknown;
+    if (userEntry) {
+        // The user's own word for it: neither the side data nor the vectors
+        // know better; a noun in the plural still wants a plural.
+        QStringList result;
+        for (const QString& candidate : candidates) {
+            if (!tagged || keepsInflection(candidate, tag, word))
+                result.append(candidate);
+        }
+        return result;
+    }
     // A noun before a noun ("care plan", "drag racing") forms a compound
     // whose sense is narrower: only close synonyms keep it.
     const bool modifier = L == 0 && (tag == PosTag::NN || tag == PosTag::NNS) && i + 1 < m_tags.size()

@@ -90,7 +90,10 @@ public:
 
     // Of the candidates (trimmed synonyms as stored, without the word-class
     // tag) for the word at tokens i .. i + L, those that fit, in their order.
-    QStringList usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates);
+    // userEntry: the entry was written by hand (SynonymIndex::isUserEntry);
+    // its synonyms are taken as the user gave them, only the inflection the
+    // sentence asks for is checked.
+    QStringList usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates, bool userEntry = false);
 
     PosTag tagAt(qsizetype i) const { return i >= 0 && i < m_tags.size() ? m_tags[i] : PosTag::Unknown; }
     QStringView plainWordAt(qsizetype i) const;

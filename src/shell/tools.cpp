@@ -2,6 +2,7 @@
 
 #include "editor/autorunaction.h"
 #include "editor/frmmain.h"
+#include "synonyms/frmoptions.h"
 
 namespace wv {
 
@@ -13,6 +14,7 @@ void registerBuiltInTools()
 {
     registerToolFactory(Tool::Editor, [] { return new FrmMain; });
     registerSynonymizingTools();
+    registerMaintenanceTools();
 }
 
 } // namespace wv

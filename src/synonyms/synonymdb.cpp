@@ -196,8 +196,10 @@ AddWordResult addSynonymWord(Database& db, const SynonymEntry& entry, qint64* ne
     if (!hasSynonym(entry))
         return AddWordResult::NoSynonyms;
     insertSynonymEntries(db, {entry});
+    const qint64 id = highestWordId(db);
+    markUserEntry(db, id);
     if (newId)
-        *newId = highestWordId(db);
+        *newId = id;
     tx.commit();
     return AddWordResult::Added;
 }
@@ -225,6 +227,7 @@ UpdateWordResult updateSynonymWord(Database& db, const QString& currentHead, con
         db.execute(QStringLiteral("INSERT OR REPLACE INTO %1 (idWord, %2) VALUES (?, ?)").arg(SynonymTables()[i], SynonymColumns()[i]),
                    {*id, v});
     }
+    markUserEntry(db, *id);
     tx.commit();
     return UpdateWordResult::Updated;
 }

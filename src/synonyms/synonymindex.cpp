@@ -84,7 +84,7 @@ bool looksLikeNullMarker(const QString& value)
 }
 
 // What the sections of an index are; a snapshot of another layout is built again.
-constexpr quint32 IndexLayoutVersion = 3;
+constexpr quint32 IndexLayoutVersion = 4;
 constexpr qint64 HeadBytes = 4096; // the first page of the database file
 constexpr int KeyCheckRounds = 16384;
 
@@ -96,6 +96,7 @@ constexpr char DirectorySection[] = "syn.directory";
 constexpr char BypassSection[] = "syn.bypass";
 constexpr char BypassLengthSection[] = "syn.bypasslen";
 constexpr char HeadFilterSection[] = "syn.headbits";
+constexpr char UserEntriesSection[] = "syn.user";
 
 std::vector<SynonymIndex::SectionBuilder>& sectionBuilders()
 {
@@ -146,6 +147,7 @@ struct SynonymIndex::Build {
     std::vector<quint64> headFilter;
     std::vector<char16_t> bypass;
     std::vector<quint32> bypassLengths;
+    std::vector<qint64> userEntries; // ascending idWord
 
     void loadHeadWords(Database& db);
     void loadSlotTable(Database& db, int index);
@@ -181,6 +183,7 @@ void SynonymIndex::clear()
     m_directory = {};
     m_directoryBits = 0;
     m_headFilter = {};
+    m_userEntries = {};
     m_bypass.clear();
     m_snapshot.close();
     m_loaded = false;
@@ -237,6 +240,7 @@ bool SynonymIndex::adopt(SnapshotFile&& snapshot, const SourceStamp* expected)
     m_headFilter = m_snapshot.array<quint64>(HeadFilterSection);
     const auto bypass = m_snapshot.array<char16_t>(BypassSection);
     const auto bypassLengths = m_snapshot.array<quint32>(BypassLengthSection);
+    m_userEntries = m_snapshot.array<qint64>(UserEntriesSection);
 
     // Every section present and of its own layout, the directory a power of
     // two plus one, every place inside its buffer: then lookups cannot stray.
@@ -246,7 +250,10 @@ bool SynonymIndex::adopt(SnapshotFile&& snapshot, const SourceStamp* expected)
         || m_records.size() * sizeof(Record) != size_t(m_snapshot.section(RecordsSection).size())
         || m_postings.size() * sizeof(Posting) != size_t(m_snapshot.section(PostingsSection).size())
         || !m_snapshot.hasSection(TextSection) || !m_snapshot.hasSection(BypassSection)
-        || bypassLengths.size() * sizeof(quint32) != size_t(m_snapshot.section(BypassLengthSection).size()))
+        || bypassLengths.size() * sizeof(quint32) != size_t(m_snapshot.section(BypassLengthSection).size())
+        || !m_snapshot.hasSection(UserEntriesSection)
+        || m_userEntries.size() * sizeof(qint64) != size_t(m_snapshot.section(UserEntriesSection).size())
+        || !std::is_sorted(m_userEntries.begin(), m_userEntries.end()))
         return false;
     m_directoryBits = std::countr_zero(buckets);
     for (size_t b = 0; b < buckets; ++b) {
@@ -291,6 +298,11 @@ void SynonymIndex::build(Database& db)
         for (int i = 1; i <= SlotCount; ++i)
             b.loadSlotTable(db, i);
         b.loadBypass(db);
+        if (db.tableExists(QString::fromLatin1(UserEntriesTable))) {
+            Statement st(db, QStringLiteral("SELECT DISTINCT idWord FROM %1 ORDER BY idWord").arg(QString::fromLatin1(UserEntriesTable)));
+            while (st.step())
+                b.userEntries.push_back(st.integer(0));
+        }
         for (const SectionBuilder& extra : sectionBuilders())
             extra(db, writer);
         db.execute(QStringLiteral("COMMIT"));
@@ -312,6 +324,7 @@ void SynonymIndex::build(Database& db)
     writer.addArray(HeadFilterSection, b.headFilter);
     writer.addArray(BypassSection, b.bypass);
     writer.addArray(BypassLengthSection, b.bypassLengths);
+    writer.addArray(UserEntriesSection, b.userEntries);
     QByteArray image = writer.image();
     b = {};
     // No snapshot (a folder the user cannot write to) only costs the next
@@ -549,6 +562,11 @@ std::optional<SynonymMatch> SynonymIndex::lookupReverse(const QString& word, int
 std::optional<SynonymMatch> SynonymIndex::lookupEntry(const QString& word) const
 {
     return lookupGrade(word, 60);
+}
+
+bool SynonymIndex::isUserEntry(qint64 id) const
+{
+    return std::binary_search(m_userEntries.begin(), m_userEntries.end(), id);
 }
 
 bool SynonymIndex::hasHeadWord(const QString& word) const

@@ -46,6 +46,9 @@ public:
     std::optional<SynonymMatch> lookupEntry(const QString& word) const;
     // True when some head word equals word (whatever its slot rows).
     bool hasHeadWord(const QString& word) const;
+    // True when the entry of that idWord was added or changed by hand
+    // (table user_entries): its synonyms are the user's own.
+    bool isUserEntry(qint64 id) const;
 
     // A head word as the synonyms write it. The thesaurus gives head words in
     // lower case, names too ("city of london"); when the word stands among the
@@ -139,6 +142,7 @@ private:
     std::span<const quint32> m_directory; // first posting of each top-bits hash bucket
     int m_directoryBits = 0;
     std::span<const quint64> m_headFilter; // bit set: some head word may have that hash
+    std::span<const qint64> m_userEntries; // ascending idWord
     QSet<QString> m_bypass; // folded
 };
 

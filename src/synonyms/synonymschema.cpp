@@ -158,6 +158,12 @@ void createSynonymDatabase(const QString& path, const QString& password)
     createSynonymSchema(db);
 }
 
+void markUserEntry(Database& db, qint64 id)
+{
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (idWord INTEGER NOT NULL PRIMARY KEY)").arg(QString::fromLatin1(UserEntriesTable)));
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO %1 (idWord) VALUES (?)").arg(QString::fromLatin1(UserEntriesTable)), {id});
+}
+
 SynonymLayout detectSynonymLayout(Database& db)
 {
     if (db.relationCount() > 0)

@@ -31,6 +31,11 @@ const QStringList& SynonymTables();        // Words, Syns1100, ...
 const QStringList& SynonymColumns();       // Words, Syn1100, ...
 const QStringList& LegacySynonymColumns(); // Word, p1100, ...
 inline constexpr auto LegacySynonymsTable = "Synonyms";
+// The idWords of entries added or changed by hand (maintenance window, `db
+// add`/`update`): their synonyms carry none of the bundled data's side
+// information, and the fit takes them as the user gave them. Made on first use.
+inline constexpr auto UserEntriesTable = "user_entries";
+void markUserEntry(Database& db, qint64 id);
 
 // Slot tables searched for one grade (100, 80 or 60), in order, "Words" last.
 // An unknown grade gives an empty list.

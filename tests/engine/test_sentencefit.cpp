@@ -13,6 +13,7 @@
 #include "synonyms/synonymindex.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtTest>
 
 using namespace wv;
@@ -183,6 +184,46 @@ private slots:
         for (quint64 seed = 1; seed <= 8; ++seed)
             QCOMPARE(run(text, FitSettings{true, true}, false, seed).text,
                      QStringLiteral("The film celebrity signed photographs for her fans."));
+    }
+
+    // An entry written by hand (the maintenance window, `db add`) is the
+    // user's own word for it: its synonyms are used as given, even where the
+    // vectors would choose another sense; only the inflection is checked.
+    void handWrittenEntryTakenAsGiven()
+    {
+        const QString path = m_home->file(QStringLiteral("own.mdb"));
+        createSynonymDatabase(path, Password);
+        {
+            Database db(path, Password);
+            QCOMPARE(addSynonymWord(db, entry("star", {"asterisk", "celebrity"})), AddWordResult::Added);
+            QCOMPARE(addSynonymWord(db, entry("dogs", {"hound"})), AddWordResult::Added);
+        }
+        SynonymIndex own;
+        own.load(path, Password);
+        QVERIFY(own.isUserEntry(own.lookupEntry(QStringLiteral("star"))->id));
+        QVERIFY(!m_index.isUserEntry(m_index.lookupEntry(QStringLiteral("star"))->id));
+        AutoRunOptions options;
+        options.fit = FitSettings{true, true};
+        FitResources res;
+        res.tagger = &PosTagger::english();
+        res.vectors = &WordVectors::english();
+        options.fitResources = res;
+        QSet<QString> seen;
+        for (quint64 seed = 1; seed <= 12; ++seed) {
+            options.seed = seed;
+            seen.insert(RunAutomatic(QStringLiteral("The film star signed photographs for her fans."), options, own).text);
+            // "hound" is no plural: the tagged plural "dogs" keeps its word.
+            if (PosTagger::english().isLoaded())
+                QCOMPARE(RunAutomatic(QStringLiteral("The hunters and their dogs chased the fox."), options, own).text,
+                         QStringLiteral("The hunters and their dogs chased the fox."));
+        }
+        QVERIFY(seen.contains(QStringLiteral("The film asterisk signed photographs for her fans.")));
+        QVERIFY(seen.contains(QStringLiteral("The film celebrity signed photographs for her fans.")));
+        // A snapshot made again keeps the mark.
+        SynonymIndex again;
+        again.load(path, Password);
+        QVERIFY(again.loadedFromSnapshot());
+        QVERIFY(again.isUserEntry(again.lookupEntry(QStringLiteral("dogs"))->id));
     }
 
     // With the tagger a plural keeps its plural.

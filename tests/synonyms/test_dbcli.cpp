@@ -4,8 +4,10 @@
 #include "shell/settings.h"
 #include "synonymfixture.h"
 #include "synonyms/bypasslist.h"
+#include "synonyms/maintenance.h"
 #include "synonyms/synonymdb.h"
 
+#include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -143,6 +145,77 @@ private slots:
         QVERIFY(r.err.contains(QStringLiteral("longer than 15")));
     }
 
+    // update: the grades given are replaced, the others kept; the same
+    // journal as the window; the index snapshot beside the file follows.
+    void update()
+    {
+        Run r = cli({"update", "BIG", "--syn80", "vast,immense", "--json"});
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = json(r);
+        QCOMPARE(o["result"].toString(), QStringLiteral("updated"));
+        QCOMPARE(o["new_synonyms"].toArray().size(), 6); // large huge vast immense Immense grand
+        QCOMPARE(o["journal_written"].toBool(), true);
+        QVERIFY(!o.contains(QStringLiteral("newSynonyms")));
+        {
+            Database db(EnglishDatabasePath(), synonymDatabasePassword());
+            const auto m = lookupEntry(db, QStringLiteral("big"));
+            QVERIFY(m);
+            QCOMPARE(m->entry.head, QStringLiteral("big"));
+            QCOMPARE(m->entry.synonyms[0], QStringLiteral("large")); // 100 % kept
+            QCOMPARE(m->entry.synonyms[3], QStringLiteral("vast"));
+            QCOMPARE(m->entry.synonyms[4], QStringLiteral("immense"));
+            QCOMPARE(m->entry.synonyms[5], QString()); // left over: "<Null>"
+            QCOMPARE(m->entry.synonyms[6], QStringLiteral("Immense")); // 60 % kept
+        }
+        QFile journal(AdditionsJournalPath());
+        QVERIFY2(journal.open(QIODevice::ReadOnly), qPrintable(journal.fileName()));
+        QVERIFY(journal.readAll().startsWith("0;\"big\";\"large\";\"huge\";\"<Null>\";\"vast\";\"immense\";\"<Null>\""));
+
+        r = cli({"update", "nothing", "--syn100", "x"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("The register has not been modified.")));
+        QCOMPARE(cli({"update", "big"}).code, 2); // nothing to write
+        r = cli({"update", "big", "--syn100", "a-synonym-far-too-long-to-store"});
+        QCOMPARE(r.code, 4);
+        QVERIFY(r.err.contains(QStringLiteral("longer than 20")));
+    }
+
+    // clear: a dated backup first, one a day; without --yes nothing happens.
+    void clearAndBackup()
+    {
+        Run r = cli({"clear"});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("--yes")));
+        r = cli({"clear", "--yes", "--json"});
+        QCOMPARE(r.code, 0);
+        const QString backup = json(r)["backup"].toString();
+        QCOMPARE(backup, m_home->path() + QStringLiteral("DBBackups/synonyms_%1.mdb").arg(QDate::currentDate().toString("MM-dd-yyyy")));
+        QVERIFY(QFile::exists(backup));
+        {
+            Database db(EnglishDatabasePath(), synonymDatabasePassword());
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Syns1100")).toInt(), 0);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Words")).toInt(), 12);
+            Database saved(backup, synonymDatabasePassword());
+            QVERIFY(lookupEntry(saved, QStringLiteral("big")));
+        }
+        QCOMPARE(cli({"add", "again", "--syn100", "anew"}).code, 0);
+        r = cli({"clear", "--yes"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("nothing was deleted")));
+        {
+            Database db(EnglishDatabasePath(), synonymDatabasePassword());
+            QVERIFY(lookupEntry(db, QStringLiteral("again")));
+        }
+
+        const QString copy = m_home->file("copy.mdb");
+        r = cli({"backup", copy});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(wvtest::fileHash(copy), wvtest::fileHash(EnglishDatabasePath()));
+        QCOMPARE(cli({"backup", copy, "--json"}).code, 0); // replaced
+        QCOMPARE(cli({"backup", EnglishDatabasePath()}).code, 4); // not over itself
+        QCOMPARE(cli({"backup"}).code, 2);
+    }
+
     void create()
     {
         const QString path = m_home->file("new.mdb");
@@ -213,6 +286,9 @@ private slots:
         QTest::newRow("lookup") << QStringList{"lookup", "house"} << "Found: house\n100 %: ";
         QTest::newRow("lookup grade") << QStringList{"lookup", "house", "--grade", "100", "--json"} << "\"found\": true";
         QTest::newRow("add") << QStringList{"add", "zyzzyva", "--syn100", "weevil"} << "Added record.";
+        QTest::newRow("update") << QStringList{"update", "house", "--syn60", "dwelling"} << "Updated registry.";
+        QTest::newRow("clear") << QStringList{"clear", "--yes"} << "Database is now clean!";
+        QTest::newRow("backup") << QStringList{"backup", "copy.mdb"} << "Copied ";
         QTest::newRow("bypass list") << QStringList{"bypass", "list"} << "\nthe\n";
         QTest::newRow("bypass add") << QStringList{"bypass", "add", "zyzzyva"} << "Word successfuly added";
         QTest::newRow("bypass remove") << QStringList{"bypass", "remove", "the"} << "Word successfuly deleted";
@@ -227,7 +303,7 @@ private slots:
         m_home.reset();
         m_home = std::make_unique<wvtest::TempHome>();
         QVERIFY(!QFile::exists(EnglishDatabasePath()));
-        if (args.value(0) == u"create")
+        if (args.value(0) == u"create" || args.value(0) == u"backup")
             args[1] = m_home->file(args[1]);
         const Run r = cli(args);
         QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -249,7 +325,13 @@ private slots:
         QTest::newRow("lookup") << QStringList{"lookup", "-h"} << "Usage: wordvane-cli db lookup [options] WORD"
                                 << QStringList{"--grade", "--extra-strong"} << QStringList{"--syn60"};
         QTest::newRow("add") << QStringList{"add", "--help"} << "Usage: wordvane-cli db add [options] WORD"
-                             << QStringList{"--syn100", "--syn80", "--syn60"} << QStringList{"--json", "--grade"};
+                             << QStringList{"--syn100", "--syn80", "--syn60", "--json"} << QStringList{"--grade", "--yes"};
+        QTest::newRow("update") << QStringList{"update", "--help"} << "Usage: wordvane-cli db update [options] WORD"
+                                << QStringList{"--syn100", "--json", "keeps its synonyms"} << QStringList{"--yes", "--grade"};
+        QTest::newRow("clear") << QStringList{"clear", "--help"} << "Usage: wordvane-cli db clear [options]\n"
+                               << QStringList{"--yes", "DBBackups"} << QStringList{"--syn100"};
+        QTest::newRow("backup") << QStringList{"backup", "--help"} << "Usage: wordvane-cli db backup [options] FILE"
+                                << QStringList{"replaced"} << QStringList{"--yes", "--syn60"};
         QTest::newRow("bypass") << QStringList{"bypass", "--help"}
                                 << "Usage: wordvane-cli db bypass [options] list | add WORD | remove WORD"
                                 << QStringList{"--json"} << QStringList{"--syn100"};
