@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCursor>
 
 namespace wv {
 
@@ -260,10 +261,36 @@ bool FrmReplace::offerAt(qsizetype at, qsizetype length)
         placeBesideDocument();
         show();
     }
+    keepClearOfPhrase();
     raise();
     activateWindow();
     ui->LstPalabra->setFocus();
     return true;
+}
+
+// The user always sees the phrase: a dialog over its lines moves below
+// them, or above them when there is no room below.
+void FrmReplace::keepClearOfPhrase()
+{
+    RichTextBox* b = box();
+    QTextCursor from(b->document());
+    from.setPosition(b->toPosition(int(m_at)));
+    QTextCursor to(b->document());
+    to.setPosition(b->toPosition(int(m_at + m_length)));
+    const QRect line = b->cursorRect(from).united(b->cursorRect(to));
+    // The phrase's line and the one after it, across the document: the
+    // sentence around the phrase is read before choosing.
+    const QPoint topLeft = b->viewport()->mapToGlobal(QPoint(0, line.top()));
+    const QRect phrase(topLeft, QSize(b->viewport()->width(), line.height() * 2 + 4));
+    const QRect frame = frameGeometry();
+    if (!frame.intersects(phrase))
+        return;
+    const QScreen* screen = m_editor.screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+    int y = phrase.bottom() + 24;
+    if (y + frame.height() > area.bottom())
+        y = phrase.top() - 24 - frame.height();
+    move(frame.left(), std::max(area.top(), y));
 }
 
 bool FrmReplace::fillCandidates()

@@ -87,6 +87,7 @@ private:
     void syncReport();
     void endWalk();
     void placeBesideDocument();
+    void keepClearOfPhrase();
     QString chosenReplacement() const;
 
     std::unique_ptr<Ui::FrmReplace> ui;
