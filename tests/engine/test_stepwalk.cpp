@@ -1,4 +1,9 @@
+#include "common/testhome.h"
+#include "engine/sentencefit.h"
 #include "engine/stepwalk.h"
+#include "engine/wordvectors.h"
+#include "synonyms/database.h"
+#include "synonyms/synonymindex.h"
 
 #include <QtTest>
 
@@ -46,6 +51,7 @@ private Q_SLOTS:
     void undoStackFollowsTheEdits();
     void undoRefusesTextThatChanged();
     void replaceAllRecordsEachOccurrence();
+    void bestFittingCandidatesComeFirst();
 };
 
 void TestStepWalk::phraseList_data()
@@ -239,8 +245,16 @@ void TestStepWalk::undoStackFollowsTheEdits()
 {
     StepUndoStack& stack = stepUndoStack();
     stack.clear();
-    stack.push({0, 10, 5, "house", "abode", 0});
-    stack.push({0, 30, 4, "dog", "hund", 1});
+    const auto record = [](qsizetype start, const QString& oldText, const QString& newText) {
+        StepUndoRecord r;
+        r.start = start;
+        r.length = newText.size();
+        r.oldText = oldText;
+        r.newText = newText;
+        return r;
+    };
+    stack.push(record(10, QStringLiteral("house"), QStringLiteral("abode")));
+    stack.push(record(30, QStringLiteral("dog"), QStringLiteral("hund")));
     // An article corrected before both moves them; an edit of the second drops it.
     stack.shift({DocumentEdit{2, 1, QStringLiteral("an"), std::nullopt}});
     QCOMPARE(stack.records().at(0).start, qsizetype(11));
@@ -292,6 +306,36 @@ void TestStepWalk::replaceAllRecordsEachOccurrence()
     QCOMPARE(replacements[1].second.start, qsizetype(16));
     QVERIFY(stepUndoStack().isEmpty());
     QVERIFY(walk.currentSkipped());
+}
+
+void TestStepWalk::bestFittingCandidatesComeFirst()
+{
+    if (!WordVectors::english().isLoaded())
+        QSKIP("the word vectors are not built");
+    wvtest::TempHome home;
+    const QString path = home.file(QStringLiteral("fixture.mdb"));
+    createSynonymDatabase(path, QStringLiteral("fixture"));
+    {
+        Database db(path, QStringLiteral("fixture"));
+        SynonymEntry star;
+        star.head = QStringLiteral("star");
+        star.synonyms[0] = QStringLiteral("asterisk");
+        star.synonyms[1] = QStringLiteral("celebrity");
+        addSynonymEntries(db, {star});
+    }
+    SynonymIndex index;
+    index.load(path, QStringLiteral("fixture"));
+    const QString text = QStringLiteral("The film star signed photographs for her fans.");
+    const auto candidatesOfStar = [&] {
+        StepWalk walk(text, false, 1);
+        while (walk.next(none) && walk.currentPhrase() != QLatin1String("star")) {
+        }
+        return walk.lookup(index).candidates;
+    };
+    QCOMPARE(candidatesOfStar(), (QStringList{"celebrity", "asterisk"}));
+    // Without the fit the database's order; every candidate is offered either way.
+    writeFitSettings(FitSettings{false, true});
+    QCOMPARE(candidatesOfStar(), (QStringList{"asterisk", "celebrity"}));
 }
 
 QTEST_GUILESS_MAIN(TestStepWalk)
