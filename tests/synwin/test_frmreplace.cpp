@@ -508,6 +508,11 @@ void TestFrmReplace::screenshot()
     QDir().mkpath(folder);
     QVERIFY(e.dialog()->grab().save(folder + QStringLiteral("/FrmReplace.png")));
     QVERIFY(e.window->grab().save(folder + QStringLiteral("/FrmReplace-document.png")));
+    // After a replacement: it stays bold, the next phrase is offered.
+    QVERIFY(e.click("CmdReplace"));
+    QCOMPARE(e.phrase(), QStringLiteral("pear"));
+    QCoreApplication::processEvents();
+    QVERIFY(e.window->grab().save(folder + QStringLiteral("/FrmReplace-after.png")));
     if (qEnvironmentVariableIsSet("WV_SHOW_SECONDS"))
         QTest::qWait(qEnvironmentVariableIntValue("WV_SHOW_SECONDS") * 1000);
 }
