@@ -3,6 +3,7 @@
 #include "editor/documentstate.h"
 #include "editor/frmmain.h"
 #include "editor/frmpattern.h"
+#include "editor/frmreplace.h"
 #include "editor/frmreport.h"
 #include "editor/highlight.h"
 #include "editor/highlighttoggle.h"
@@ -223,6 +224,7 @@ void registerSynonymizingTools()
     registerEditorTool(QStringLiteral("mnuPercent60"), [](FrmMain& e) { StartAutomaticWithGrade(e, 60); });
     registerEditorTool(QStringLiteral("chkHighlight"), [](FrmMain& e) { ChangeHighlighter::of(e).toggleClicked(); });
     registerEditorTool(QStringLiteral("cmdRestore"), [](FrmMain& e) { ChangeHighlighter::of(e).restoreOriginal(); });
+    registerStepByStepTools();
 }
 
 } // namespace wv

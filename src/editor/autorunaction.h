@@ -25,7 +25,8 @@ int RunAutomaticInEditor(FrmMain& editor, AutoRunOptions options, bool showRepor
 
 // Registers the editor's handlers of the synonymizing run and of change
 // highlighting: mnuAutomatic, tbByAuto, mnuPercent100/80/60, chkHighlight,
-// cmdRestore. Call before an editor window is made.
+// cmdRestore, and those of the step-by-step walk. Call before an editor
+// window is made.
 void registerSynonymizingTools();
 
 } // namespace wv

@@ -101,6 +101,14 @@ QStringList TokenizeStepByStep(QStringView text, bool html)
     return tokenize(text, html, true);
 }
 
+std::vector<TokenSpan> StepTokenSpans(QStringView text, bool html)
+{
+    std::vector<TokenSpan> spans;
+    spans.reserve(size_t(text.size() / 6 + 1));
+    forEachToken(text, html, true, [&](qsizetype start, qsizetype length) { spans.push_back({start, length}); });
+    return spans;
+}
+
 QString NormalizeForLookup(const QString& text, Apostrophes apostrophes)
 {
     const qsizetype n = text.size();

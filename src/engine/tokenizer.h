@@ -36,6 +36,8 @@ std::vector<TokenSpan> DocumentTokenSpans(QStringView text, bool html);
 // The token list of the step-by-step walk: as TokenizeDocument, and a token
 // also ends after every "," ";" and ".".
 QStringList TokenizeStepByStep(QStringView text, bool html);
+// Where each token of TokenizeStepByStep lies in the text.
+std::vector<TokenSpan> StepTokenSpans(QStringView text, bool html);
 
 // The lookup form: separator punctuation, tabs and line breaks become blanks,
 // runs of blanks shrink to one, "'" becomes "´" unless the apostrophes are kept
