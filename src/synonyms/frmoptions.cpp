@@ -2,6 +2,8 @@
 #include "ui_frmoptions.h"
 
 #include "editor/frmmain.h"
+#include "editor/frmreplace.h"
+#include "export/projectdatabase.h"
 #include "shell/errorlog.h"
 #include "shell/interaction.h"
 #include "shell/services.h"
@@ -378,6 +380,7 @@ void frmOptions::deleteAllSynonyms()
         return;
     const QString database = SynonymDatabasePath();
     MakePath(BackupFolder());
+    DBClose();
     QString why;
     if (!backupSynonymDatabase(database, datedBackupPath(database), false, &why)
         && ShowMessage(BackupFailedQuestion, Mb::YesNo | Mb::Question | Mb::DefaultButton2) != Mb::Yes)
@@ -458,6 +461,16 @@ void frmOptions::openDatabase()
 
 void registerMaintenanceTools()
 {
+    // The step dialog's "&Add Synonym": the window on the phrase, modal, so
+    // the dialog can offer what was added as soon as it closes.
+    setAddSynonymHook([](QWidget* owner, const QString& phrase) {
+        frmOptions* window = frmOptions::instance(owner);
+        if (!window)
+            return;
+        window->clearBoxes();
+        window->searchWord(phrase);
+        window->exec();
+    });
     registerEditorTool(QStringLiteral("mnuViewOptions"), [](FrmMain& editor) {
         if (frmOptions* window = frmOptions::instance(&editor))
             window->showMaintenance();

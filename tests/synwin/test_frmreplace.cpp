@@ -13,9 +13,11 @@
 #include "fixture.h"
 #include "shell/services.h"
 #include "shell/settings.h"
+#include "synonyms/frmoptions.h"
 #include "synonyms/synonymdb.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace wv;
@@ -180,6 +183,7 @@ private Q_SLOTS:
     void refusedWhileMarksShown();
     void restoreEmptiesTheStepHistory();
     void addSynonymThroughTheHook();
+    void addSynonymOpensTheMaintenanceWindow();
     void screenshot();
 };
 
@@ -491,6 +495,29 @@ void TestFrmReplace::addSynonymThroughTheHook()
     QVERIFY(e.click("CmdAddSynonym"));
     QCOMPARE(asked, QStringLiteral("dog"));
     QCOMPARE(e.candidates(), (QStringList{"hound", "canine"}));
+    setAddSynonymHook({});
+}
+
+// The real hook: the maintenance window, modal, searched on the phrase.
+void TestFrmReplace::addSynonymOpensTheMaintenanceWindow()
+{
+    registerMaintenanceTools();
+    Editor e;
+    e.load(QStringLiteral("The dog saw it all."));
+    QVERIFY(e.byStep());
+    QString searched;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<frmOptions*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        modal = true;
+        searched = window->findChild<QLineEdit*>(QStringLiteral("TxtSearch"))->text();
+        window->reject();
+    });
+    QVERIFY(e.click("CmdAddSynonym"));
+    QVERIFY(modal);
+    QCOMPARE(searched, QStringLiteral("dog"));
     setAddSynonymHook({});
 }
 
