@@ -1,3 +1,4 @@
+#include "engine/languagemodel.h"
 #include "engine/postagger.h"
 #include "engine/sentencefit.h"
 #include "shell/settings.h"
@@ -75,6 +76,7 @@ FitResources FitResources::forIndex(const SynonymIndex& index)
     }
     r.tagger = &PosTagger::english();
     r.vectors = &WordVectors::english();
+    r.languageModel = &LanguageModel::english();
     r.senses = sensesOf(index.path());
     return r;
 }

@@ -1,5 +1,6 @@
 #include "engine/sentencefit.h"
 
+#include "engine/languagemodel.h"
 #include "engine/postagger.h"
 #include "synonyms/senseindex.h"
 
@@ -84,9 +85,9 @@ bool isVerbTag(PosTag t)
 FitThresholds fitThresholdsFor(int grade)
 {
     switch (grade) {
-    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f};
-    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f};
-    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f};
+    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 1.5f, 0.8f, 0.08f, 0.5f, 5};
+    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 1.2f, 0.6f, 0.08f, 0.4f, 4};
+    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 1.0f, 0.5f, 0.08f, 0.3f, 3};
     }
 }
 
@@ -108,6 +109,8 @@ SentenceFit::SentenceFit(const QString& text, const std::vector<TokenSpan>& span
         m_res.tagger = nullptr;
     if (m_res.vectors && !m_res.vectors->isLoaded())
         m_res.vectors = nullptr;
+    if (m_res.language != FitLanguage::English || (m_res.languageModel && !m_res.languageModel->isLoaded()))
+        m_res.languageModel = nullptr;
     if (m_res.senses && m_res.senses->isEmpty())
         m_res.senses = nullptr;
     if (active())
@@ -157,6 +160,9 @@ void SentenceFit::prepare(bool html)
             markSetPhrases(sentence, i);
             sentence = i;
         }
+        if (m_res.languageModel && !word.isEmpty()
+            && std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
+            t.lm = m_res.languageModel->wordId(word);
         if (m_res.vectors && !word.isEmpty() && !isClosedClassWord(word, m_res.language)
             && (m_tags.isEmpty() || isContentTag(m_tags[i]) || m_tags[i] == PosTag::NNP)) {
             t.vector = m_res.vectors->find(word);
@@ -300,6 +306,74 @@ bool SentenceFit::keepsInflection(const QString& candidate, PosTag tag, const QS
     }
 }
 
+qint32 SentenceFit::lmIdAt(qsizetype i) const
+{
+    return i >= 0 && size_t(i) < m_info.size() ? m_info[size_t(i)].lm : -1;
+}
+
+bool SentenceFit::lmScore(qsizetype i, qsizetype L, const qint32* ids, int count, float* score) const
+{
+    const LanguageModel& lm = *m_res.languageModel;
+    const qsizetype n = qsizetype(m_info.size());
+    // Two words of history inside the sentence, <s> at its start.
+    qint32 h1 = -1, h2 = -1;
+    if (m_info[size_t(i)].sentenceStart) {
+        h1 = lm.sentenceStart();
+    } else if (i > 0) {
+        h1 = lmIdAt(i - 1);
+        h2 = m_info[size_t(i - 1)].sentenceStart ? lm.sentenceStart() : lmIdAt(i - 2);
+    }
+    qint32 words[8];
+    if (count > 6)
+        return false;
+    for (int k = 0; k < count; ++k) {
+        if (ids[k] < 0)
+            return false;
+        words[k] = ids[k];
+    }
+    // The two words after: every n-gram that holds the new words is scored.
+    int total = count;
+    for (qsizetype k = i + L + 1; k <= i + L + 2; ++k) {
+        if (k >= n || m_info[size_t(k)].sentenceStart) {
+            words[total++] = lm.sentenceEnd();
+            break;
+        }
+        words[total++] = lmIdAt(k);
+    }
+    *score = lm.sequenceLogProb(h2, h1, words, total);
+    return true;
+}
+
+// A verb with the preposition or particle it governs ("pointed out",
+// "introduced into"), a noun inside a compound ("operand column"): the
+// neighbour constrains which words can stand here.
+bool SentenceFit::boundToNeighbour(qsizetype i, qsizetype L) const
+{
+    if (m_tags.isEmpty())
+        return false;
+    const PosTag tag = tagAt(i + L);
+    const qsizetype next = i + L + 1;
+    const bool nextInSentence = next < m_tags.size() && !m_info[size_t(next)].sentenceStart;
+    const auto attached = [this](qsizetype k) {
+        const TokenSpan& s = m_spans[size_t(k)];
+        return s.length > 0 && isLetterOrDigit(m_text[s.end() - 1]);
+    };
+    const WordClass c = wordClassOf(tag);
+    if (c == WordClass::Verb && nextInSentence && attached(i + L)) {
+        const PosTag t = m_tags[next];
+        if (t == PosTag::IN || t == PosTag::RP || t == PosTag::TO)
+            return true;
+    }
+    if (c == WordClass::Noun) {
+        if (nextInSentence && attached(i + L) && wordClassOf(m_tags[next]) == WordClass::Noun)
+            return true;
+        if (i > 0 && !m_info[size_t(i)].sentenceStart && attached(i - 1)
+            && wordClassOf(m_tags[i - 1]) == WordClass::Noun)
+            return true;
+    }
+    return false;
+}
+
 QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates)
 {
     if (!m_settings.fitToSentence)
@@ -330,27 +404,35 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     const float wordFit = contextUsable ? vec->dot(wv, *context) / contextNorm : 0.0f;
 
     // Close to the word and at home among its neighbours; without a vector
-    // only the side data's phrases and a user's own words get through.
-    const auto closeEnough = [&](const QString& c, bool agreed, float similarity) {
+    // only the side data's phrases and a user's own words get through. With
+    // the language model, one a little less close may stay if the model
+    // likes it in its place (Loose).
+    const LanguageModel* lm = m_res.languageModel;
+    enum Verdict { Reject, Loose, Pass };
+    const auto closeEnough = [&](const QString& c, bool agreed, float similarity) -> Verdict {
         // "police station" -> "station" drops what the other word said; a
         // light verb needs its own construction ("said it" -> "told it").
         if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language))
-            return false;
+            return Reject;
         if (!vec)
-            return true;
+            return Pass;
         const int cv = c.contains(u' ') ? -1 : vec->find(c);
         if (cv < 0)
-            return agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
+            return (agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c))) ? Pass : Reject;
         if (vec->rank(cv) > m_thresholds.maxRank)
-            return false;
+            return Reject;
         if (wv < 0)
-            return true;
-        if (vec->cosine(wv, cv) < similarity + strictness)
-            return false;
-        return !contextUsable || vec->dot(cv, *context) / contextNorm >= wordFit - m_thresholds.contextSlack;
+            return Pass;
+        const float cosine = vec->cosine(wv, cv);
+        if (cosine < similarity + strictness - (lm ? m_thresholds.lmLooserSimilarity : 0.0f))
+            return Reject;
+        if (contextUsable && vec->dot(cv, *context) / contextNorm < wordFit - m_thresholds.contextSlack)
+            return Reject;
+        return cosine < similarity + strictness ? Loose : Pass;
     };
 
     QStringList result;
+    std::vector<int> verdicts;
     for (const QString& candidate : candidates) {
         // Names and abbreviations are never brought in for a word.
         if (hasUpper(candidate) || hasDigitOrApostrophe(candidate))
@@ -372,8 +454,10 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         if (agreed && tagged && !keepsForm(c, tag, lower))
             continue;
 
-        if (closeEnough(c, agreed, m_thresholds.similarity))
+        if (const Verdict v = closeEnough(c, agreed, m_thresholds.similarity); v != Reject) {
             result.append(candidate);
+            verdicts.push_back(int(v));
+        }
     }
     // The side data's best offers for the word as tagged here join the
     // slots: the slots hold one inflection and one class of a word only.
@@ -384,8 +468,10 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
                 || result.contains(o, Qt::CaseInsensitive) || !keepsForm(o, tag, lower))
                 return;
             ++taken;
-            if (closeEnough(o, true, similarity))
+            if (const Verdict v = closeEnough(o, true, similarity); v != Reject) {
                 result.append(o);
+                verdicts.push_back(int(v));
+            }
         };
         for (const QString& o : *offers)
             offer(o, m_thresholds.similarity);
@@ -395,7 +481,56 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
                 offer(o, m_thresholds.broaderSimilarity);
         }
     }
-    return result;
+    if (!lm)
+        return result;
+    return judgedByModel(i, L, result, verdicts);
+}
+
+// The language model's word: each candidate in place of the word, scored over
+// every trigram that holds it, against the word itself. Those clearly worse
+// go ("worry things" for "worry about things", "meal room"); of the rest the
+// best few stay for the random choice.
+QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const QStringList& candidates,
+                                       const std::vector<int>& verdicts) const
+{
+    constexpr int Loose = 1;
+    QStringList kept;
+    qint32 ids[8];
+    int count = 0;
+    for (qsizetype k = i; k <= i + L && count < 6; ++k) {
+        if (!plainWordAt(k).isEmpty())
+            ids[count++] = lmIdAt(k);
+    }
+    float original = 0.0f;
+    if (count == 0 || !lmScore(i, L, ids, count, &original)) {
+        // The model does not know the word: it cannot judge here.
+        for (qsizetype k = 0; k < candidates.size(); ++k) {
+            if (verdicts[size_t(k)] != Loose)
+                kept.append(candidates[k]);
+        }
+        return kept;
+    }
+    const float slack = boundToNeighbour(i, L) ? m_thresholds.lmBoundSlack : m_thresholds.lmSlack;
+    std::vector<std::pair<float, qsizetype>> scored;
+    for (qsizetype k = 0; k < candidates.size(); ++k) {
+        const QStringList words = candidates[k].toLower().split(u' ', Qt::SkipEmptyParts);
+        int n = 0;
+        for (const QString& w : words) {
+            if (n == 6)
+                break;
+            ids[n++] = m_res.languageModel->wordId(w);
+        }
+        float score = 0.0f;
+        if (n == 0 || n != words.size() || !lmScore(i, L, ids, n, &score))
+            continue; // a word the model never saw is too rare to bring in
+        const float allowed = verdicts[size_t(k)] == Loose ? std::min(slack, m_thresholds.lmLooserSlack) : slack;
+        if (score >= original - allowed)
+            scored.push_back({score, k});
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; k < scored.size() && int(k) < m_thresholds.lmKeep; ++k)
+        kept.append(candidates[scored[k].second]);
+    return kept;
 }
 
 } // namespace wv

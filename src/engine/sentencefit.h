@@ -25,6 +25,7 @@
 
 namespace wv {
 
+class LanguageModel;
 class PosTagger;
 class SenseIndex;
 class SynonymIndex;
@@ -48,8 +49,9 @@ struct FitResources {
     const PosTagger* tagger = nullptr;
     const SenseIndex* senses = nullptr;
     const WordVectors* vectors = nullptr;
+    const LanguageModel* languageModel = nullptr;
 
-    // The bundled tagger and vectors for English, the side data of the
+    // The bundled tagger, vectors and language model for English, the side data of the
     // index's database (loaded once per file and change); for the Spanish
     // database only the language.
     static FitResources forIndex(const SynonymIndex& index);
@@ -63,6 +65,17 @@ struct FitThresholds {
     int extraOffers; // of the side data's offers for the word as tagged, this many may join the slots
     int broaderGrade; // that grade's offers may join too (0: none) ...
     float broaderSimilarity; // ... when at least this close to the word
+    // With the language model: a candidate whose words around it score this
+    // much (log10) below the word's is dropped; ...
+    float lmSlack;
+    // ... where the word is bound to its neighbour (a verb and its preposition,
+    // a noun in a compound), this much;
+    float lmBoundSlack;
+    // ... one a little less close to the word (similarity less this) may stay
+    // when it scores no worse than this below the word;
+    float lmLooserSimilarity;
+    float lmLooserSlack;
+    int lmKeep; // and only this many of the best-scoring are kept for the random choice
 };
 FitThresholds fitThresholdsFor(int grade);
 
@@ -96,6 +109,7 @@ private:
         bool inPhrase = false;
         bool context = false; // a content word with a vector: part of the running sum
         qint32 vector = -1;
+        qint32 lm = -1; // id in the language model
     };
 
     void prepare(bool html);
@@ -104,6 +118,13 @@ private:
     bool keepsInflection(const QString& candidate, PosTag tag, const QString& word) const;
     const QStringList& offersFor(const QString& word, PosTag tag, int grade);
     bool keepsForm(const QString& candidate, PosTag tag, const QString& word) const;
+    qint32 lmIdAt(qsizetype i) const;
+    // log10 probability of words (ids) in place of tokens i .. i + L, with the
+    // two words after them; false when a word is unknown to the model.
+    bool lmScore(qsizetype i, qsizetype L, const qint32* ids, int count, float* score) const;
+    bool boundToNeighbour(qsizetype i, qsizetype L) const;
+    QStringList judgedByModel(qsizetype i, qsizetype L, const QStringList& candidates,
+                              const std::vector<int>& verdicts) const;
 
     const QString& m_text;
     const std::vector<TokenSpan>& m_spans;
