@@ -85,9 +85,9 @@ bool isVerbTag(PosTag t)
 FitThresholds fitThresholdsFor(int grade)
 {
     switch (grade) {
-    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 1.5f, 0.8f, 0.08f, 0.5f, 5};
-    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 1.2f, 0.6f, 0.08f, 0.4f, 4};
-    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 1.0f, 0.5f, 0.08f, 0.3f, 3};
+    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 0.48f, 0.32f, 1.6f, 1.0f, 1.2f, 4};
+    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 0.55f, 0.28f, 1.4f, 0.8f, 1.0f, 3};
+    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 0.62f, 0.25f, 1.2f, 0.6f, 0.8f, 2};
     }
 }
 
@@ -306,6 +306,139 @@ bool SentenceFit::keepsInflection(const QString& candidate, PosTag tag, const QS
     }
 }
 
+QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates)
+{
+    if (!m_settings.fitToSentence)
+        return candidates;
+    PosTag tag = tagAt(i);
+    if (L > 0 && !isVerbTag(tag))
+        tag = tagAt(i + L); // "ice cream": the last word carries the class
+    const bool tagged = !m_tags.isEmpty() && tag != PosTag::Unknown;
+    // A noun before a noun ("care plan", "drag racing") forms a compound
+    // whose sense is narrower: only close synonyms keep it.
+    const bool modifier = L == 0 && (tag == PosTag::NN || tag == PosTag::NNS) && i + 1 < m_tags.size()
+        && (m_tags[i + 1] == PosTag::NN || m_tags[i + 1] == PosTag::NNS) && !m_info[size_t(i + 1)].sentenceStart
+        && m_spans[size_t(i)].end() > 0 && isLetterOrDigit(m_text[m_spans[size_t(i)].end() - 1]);
+    const float strictness = modifier ? 0.15f : 0.0f;
+    const QString lower = word.toLower();
+    const bool known = m_res.senses && tagged && m_res.senses->knowsWord(lower);
+    const QStringList* offers = known ? &offersFor(lower, tag, m_grade) : nullptr;
+    const WordVectors* vec = m_res.vectors;
+    const int wv = vec && L == 0 ? vec->find(lower) : -1;
+    const WordVectors::Vector* context = wv >= 0 ? &contextAt(i) : nullptr;
+    float contextNorm = 0.0f;
+    if (context) {
+        for (float x : *context)
+            contextNorm += x * x;
+        contextNorm = std::sqrt(contextNorm);
+    }
+    const bool contextUsable = contextNorm > 1e-6f;
+    const float wordFit = contextUsable ? vec->dot(wv, *context) / contextNorm : 0.0f;
+
+    // Close to the word and at home among its neighbours; without a vector
+    // only the side data's phrases and a user's own words get through. The
+    // language model, where it knows the word, judges with its own
+    // thresholds (forModel), else the vectors' (plain).
+    const LanguageModel* lm = m_res.languageModel;
+    const auto closeEnough = [&](const QString& c, bool agreed, float similarity) -> Judged {
+        Judged j{c, false, false, m_thresholds.lmSimilarity};
+        // "police station" -> "station" drops what the other word said; a
+        // light verb needs its own construction ("said it" -> "told it").
+        if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language))
+            return j;
+        // "rejoin" -> "join", "repay" -> "pay": the word without its prefix
+        // has lost what the prefix said.
+        if (!c.contains(u' ') && c.size() + 2 <= lower.size() && lower.endsWith(c))
+            return j;
+        // "smear test" -> "diagnostic test", "fell back" -> "leaned back":
+        // a phrase that keeps one word and changes the other is mostly a
+        // different thing, not the same said otherwise.
+        if (L > 0 && m_grade >= 80) {
+            const QStringList mine = lower.split(u' ', Qt::SkipEmptyParts);
+            const QStringList theirs = c.split(u' ', Qt::SkipEmptyParts);
+            if (std::any_of(theirs.begin(), theirs.end(), [&mine](const QString& w) { return mine.contains(w); }))
+                return j;
+        }
+        j.plain = j.forModel = true;
+        if (!vec)
+            return j;
+        const int cv = c.contains(u' ') ? -1 : vec->find(c);
+        if (cv < 0) {
+            j.plain = j.forModel = agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
+            return j;
+        }
+        if (vec->rank(cv) > m_thresholds.maxRank) {
+            j.plain = j.forModel = false;
+            return j;
+        }
+        if (wv < 0)
+            return j;
+        j.closeness = vec->cosine(wv, cv);
+        const float fit = contextUsable ? vec->dot(cv, *context) / contextNorm - wordFit : 0.0f;
+        j.plain = j.closeness >= similarity + strictness && fit >= -m_thresholds.contextSlack;
+        j.forModel = lm && j.closeness >= m_thresholds.lmSimilarity + strictness && fit >= -m_thresholds.lmContextSlack;
+        return j;
+    };
+
+    std::vector<Judged> judged;
+    const auto take = [&](Judged&& j) {
+        if (j.plain || j.forModel)
+            judged.push_back(std::move(j));
+    };
+    for (const QString& candidate : candidates) {
+        // Names and abbreviations are never brought in for a word.
+        if (hasUpper(candidate) || hasDigitOrApostrophe(candidate))
+            continue;
+        const QString c = candidate.toLower();
+        bool agreed = false;
+        if (offers) {
+            agreed = offers->contains(c);
+            if (!agreed && m_res.senses->knowsWord(c))
+                continue; // the side data knows it, but not as this kind of word
+        }
+        if (!agreed) {
+            // Judged on its own: a user's synonym, or a word the side data lacks.
+            if (c.contains(u' ') && L == 0)
+                continue;
+            if (tagged && !keepsInflection(c, tag, lower))
+                continue;
+        }
+        if (agreed && tagged && !keepsForm(c, tag, lower))
+            continue;
+        Judged j = closeEnough(c, agreed, m_thresholds.similarity);
+        j.candidate = candidate;
+        take(std::move(j));
+    }
+    // The side data's best offers for the word as tagged here join the
+    // slots: the slots hold one inflection and one class of a word only.
+    if (offers) {
+        int taken = 0;
+        const auto offer = [&](const QString& o, float similarity) {
+            if (taken >= m_thresholds.extraOffers || o == lower || hasDigitOrApostrophe(o) || !keepsForm(o, tag, lower)
+                || std::any_of(judged.begin(), judged.end(),
+                               [&o](const Judged& j) { return j.candidate.compare(o, Qt::CaseInsensitive) == 0; }))
+                return;
+            ++taken;
+            take(closeEnough(o, true, similarity));
+        };
+        for (const QString& o : *offers)
+            offer(o, m_thresholds.similarity);
+        // The next grade's offers too, when they are closer still.
+        if (m_thresholds.broaderGrade > 0) {
+            for (const QString& o : offersFor(lower, tag, m_thresholds.broaderGrade))
+                offer(o, m_thresholds.broaderSimilarity);
+        }
+    }
+    if (lm)
+        return judgedByModel(i, L, judged);
+    QStringList result;
+    for (const Judged& j : judged) {
+        if (j.plain)
+            result.append(j.candidate);
+    }
+    return result;
+}
+
 qint32 SentenceFit::lmIdAt(qsizetype i) const
 {
     return i >= 0 && size_t(i) < m_info.size() ? m_info[size_t(i)].lm : -1;
@@ -315,6 +448,8 @@ bool SentenceFit::lmScore(qsizetype i, qsizetype L, const qint32* ids, int count
 {
     const LanguageModel& lm = *m_res.languageModel;
     const qsizetype n = qsizetype(m_info.size());
+    if (count <= 0 || count > 6)
+        return false;
     // Two words of history inside the sentence, <s> at its start.
     qint32 h1 = -1, h2 = -1;
     if (m_info[size_t(i)].sentenceStart) {
@@ -324,14 +459,12 @@ bool SentenceFit::lmScore(qsizetype i, qsizetype L, const qint32* ids, int count
         h2 = m_info[size_t(i - 1)].sentenceStart ? lm.sentenceStart() : lmIdAt(i - 2);
     }
     qint32 words[8];
-    if (count > 6)
-        return false;
     for (int k = 0; k < count; ++k) {
         if (ids[k] < 0)
             return false;
         words[k] = ids[k];
     }
-    // The two words after: every n-gram that holds the new words is scored.
+    // The two words after: every trigram that holds the new words is scored.
     int total = count;
     for (qsizetype k = i + L + 1; k <= i + L + 2; ++k) {
         if (k >= n || m_info[size_t(k)].sentenceStart) {
@@ -367,169 +500,68 @@ bool SentenceFit::boundToNeighbour(qsizetype i, qsizetype L) const
     if (c == WordClass::Noun) {
         if (nextInSentence && attached(i + L) && wordClassOf(m_tags[next]) == WordClass::Noun)
             return true;
-        if (i > 0 && !m_info[size_t(i)].sentenceStart && attached(i - 1)
-            && wordClassOf(m_tags[i - 1]) == WordClass::Noun)
+        if (i > 0 && !m_info[size_t(i)].sentenceStart && attached(i - 1) && wordClassOf(m_tags[i - 1]) == WordClass::Noun)
             return true;
     }
     return false;
 }
 
-QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates)
-{
-    if (!m_settings.fitToSentence)
-        return candidates;
-    PosTag tag = tagAt(i);
-    if (L > 0 && !isVerbTag(tag))
-        tag = tagAt(i + L); // "ice cream": the last word carries the class
-    const bool tagged = !m_tags.isEmpty() && tag != PosTag::Unknown;
-    // A noun before a noun ("care plan", "drag racing") forms a compound
-    // whose sense is narrower: only close synonyms keep it.
-    const bool modifier = L == 0 && (tag == PosTag::NN || tag == PosTag::NNS) && i + 1 < m_tags.size()
-        && (m_tags[i + 1] == PosTag::NN || m_tags[i + 1] == PosTag::NNS) && !m_info[size_t(i + 1)].sentenceStart
-        && m_spans[size_t(i)].end() > 0 && isLetterOrDigit(m_text[m_spans[size_t(i)].end() - 1]);
-    const float strictness = modifier ? 0.15f : 0.0f;
-    const QString lower = word.toLower();
-    const bool known = m_res.senses && tagged && m_res.senses->knowsWord(lower);
-    const QStringList* offers = known ? &offersFor(lower, tag, m_grade) : nullptr;
-    const WordVectors* vec = m_res.vectors;
-    const int wv = vec && L == 0 ? vec->find(lower) : -1;
-    const WordVectors::Vector* context = wv >= 0 ? &contextAt(i) : nullptr;
-    float contextNorm = 0.0f;
-    if (context) {
-        for (float x : *context)
-            contextNorm += x * x;
-        contextNorm = std::sqrt(contextNorm);
-    }
-    const bool contextUsable = contextNorm > 1e-6f;
-    const float wordFit = contextUsable ? vec->dot(wv, *context) / contextNorm : 0.0f;
-
-    // Close to the word and at home among its neighbours; without a vector
-    // only the side data's phrases and a user's own words get through. With
-    // the language model, one a little less close may stay if the model
-    // likes it in its place (Loose).
-    const LanguageModel* lm = m_res.languageModel;
-    enum Verdict { Reject, Loose, Pass };
-    const auto closeEnough = [&](const QString& c, bool agreed, float similarity) -> Verdict {
-        // "police station" -> "station" drops what the other word said; a
-        // light verb needs its own construction ("said it" -> "told it").
-        if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language))
-            return Reject;
-        if (!vec)
-            return Pass;
-        const int cv = c.contains(u' ') ? -1 : vec->find(c);
-        if (cv < 0)
-            return (agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c))) ? Pass : Reject;
-        if (vec->rank(cv) > m_thresholds.maxRank)
-            return Reject;
-        if (wv < 0)
-            return Pass;
-        const float cosine = vec->cosine(wv, cv);
-        if (cosine < similarity + strictness - (lm ? m_thresholds.lmLooserSimilarity : 0.0f))
-            return Reject;
-        if (contextUsable && vec->dot(cv, *context) / contextNorm < wordFit - m_thresholds.contextSlack)
-            return Reject;
-        return cosine < similarity + strictness ? Loose : Pass;
-    };
-
-    QStringList result;
-    std::vector<int> verdicts;
-    for (const QString& candidate : candidates) {
-        // Names and abbreviations are never brought in for a word.
-        if (hasUpper(candidate) || hasDigitOrApostrophe(candidate))
-            continue;
-        const QString c = candidate.toLower();
-        bool agreed = false;
-        if (offers) {
-            agreed = offers->contains(c);
-            if (!agreed && m_res.senses->knowsWord(c))
-                continue; // the side data knows it, but not as this kind of word
-        }
-        if (!agreed) {
-            // Judged on its own: a user's synonym, or a word the side data lacks.
-            if (c.contains(u' ') && L == 0)
-                continue;
-            if (tagged && !keepsInflection(c, tag, lower))
-                continue;
-        }
-        if (agreed && tagged && !keepsForm(c, tag, lower))
-            continue;
-
-        if (const Verdict v = closeEnough(c, agreed, m_thresholds.similarity); v != Reject) {
-            result.append(candidate);
-            verdicts.push_back(int(v));
-        }
-    }
-    // The side data's best offers for the word as tagged here join the
-    // slots: the slots hold one inflection and one class of a word only.
-    if (offers) {
-        int taken = 0;
-        const auto offer = [&](const QString& o, float similarity) {
-            if (taken >= m_thresholds.extraOffers || o == lower || hasDigitOrApostrophe(o)
-                || result.contains(o, Qt::CaseInsensitive) || !keepsForm(o, tag, lower))
-                return;
-            ++taken;
-            if (const Verdict v = closeEnough(o, true, similarity); v != Reject) {
-                result.append(o);
-                verdicts.push_back(int(v));
-            }
-        };
-        for (const QString& o : *offers)
-            offer(o, m_thresholds.similarity);
-        // The next grade's offers too, when they are closer still.
-        if (m_thresholds.broaderGrade > 0) {
-            for (const QString& o : offersFor(lower, tag, m_thresholds.broaderGrade))
-                offer(o, m_thresholds.broaderSimilarity);
-        }
-    }
-    if (!lm)
-        return result;
-    return judgedByModel(i, L, result, verdicts);
-}
-
 // The language model's word: each candidate in place of the word, scored over
-// every trigram that holds it, against the word itself. Those clearly worse
-// go ("worry things" for "worry about things", "meal room"); of the rest the
-// best few stay for the random choice.
-QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const QStringList& candidates,
-                                       const std::vector<int>& verdicts) const
+// every trigram that holds it, against the word itself. Clearly worse goes
+// ("worry things" for "worry about things", "meal room"), and so does one the
+// neighbours call for much less than the word once its own frequency is set
+// aside; of the rest the closest few stay for the random choice.
+QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vector<Judged>& judged) const
 {
-    constexpr int Loose = 1;
+    const LanguageModel& lm = *m_res.languageModel;
     QStringList kept;
-    qint32 ids[8];
+    qint32 ids[6];
     int count = 0;
-    for (qsizetype k = i; k <= i + L && count < 6; ++k) {
-        if (!plainWordAt(k).isEmpty())
-            ids[count++] = lmIdAt(k);
+    for (qsizetype k = i; k <= i + L; ++k) {
+        if (plainWordAt(k).isEmpty())
+            continue;
+        if (count == 6)
+            return kept;
+        ids[count++] = lmIdAt(k);
     }
+    const auto alone = [&lm](const qint32* w, int n) {
+        float sum = 0.0f;
+        for (int k = 0; k < n; ++k)
+            sum += lm.logProb(w[k], -1, -1);
+        return sum;
+    };
     float original = 0.0f;
-    if (count == 0 || !lmScore(i, L, ids, count, &original)) {
+    if (!lmScore(i, L, ids, count, &original)) {
         // The model does not know the word: it cannot judge here.
-        for (qsizetype k = 0; k < candidates.size(); ++k) {
-            if (verdicts[size_t(k)] != Loose)
-                kept.append(candidates[k]);
+        for (const Judged& j : judged) {
+            if (j.plain)
+                kept.append(j.candidate);
         }
         return kept;
     }
-    const float slack = boundToNeighbour(i, L) ? m_thresholds.lmBoundSlack : m_thresholds.lmSlack;
-    std::vector<std::pair<float, qsizetype>> scored;
-    for (qsizetype k = 0; k < candidates.size(); ++k) {
-        const QStringList words = candidates[k].toLower().split(u' ', Qt::SkipEmptyParts);
+    const float originalLift = original - alone(ids, count);
+    const float drop = boundToNeighbour(i, L) ? m_thresholds.lmBoundDrop : m_thresholds.lmDrop;
+    std::vector<std::pair<float, qsizetype>> ranked;
+    for (qsizetype k = 0; k < qsizetype(judged.size()); ++k) {
+        const Judged& j = judged[size_t(k)];
+        if (!j.forModel)
+            continue;
+        const QStringList words = j.candidate.toLower().split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 6)
+            continue;
         int n = 0;
-        for (const QString& w : words) {
-            if (n == 6)
-                break;
-            ids[n++] = m_res.languageModel->wordId(w);
-        }
+        for (const QString& w : words)
+            ids[n++] = lm.wordId(w);
         float score = 0.0f;
-        if (n == 0 || n != words.size() || !lmScore(i, L, ids, n, &score))
+        if (!lmScore(i, L, ids, n, &score))
             continue; // a word the model never saw is too rare to bring in
-        const float allowed = verdicts[size_t(k)] == Loose ? std::min(slack, m_thresholds.lmLooserSlack) : slack;
-        if (score >= original - allowed)
-            scored.push_back({score, k});
+        if (score < original - drop || score - alone(ids, n) < originalLift - m_thresholds.lmLiftDrop)
+            continue;
+        ranked.push_back({j.closeness, k});
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t k = 0; k < scored.size() && int(k) < m_thresholds.lmKeep; ++k)
-        kept.append(candidates[scored[k].second]);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; k < ranked.size() && int(k) < m_thresholds.lmKeep; ++k)
+        kept.append(judged[size_t(ranked[k].second)].candidate);
     return kept;
 }
 

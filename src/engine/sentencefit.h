@@ -65,17 +65,20 @@ struct FitThresholds {
     int extraOffers; // of the side data's offers for the word as tagged, this many may join the slots
     int broaderGrade; // that grade's offers may join too (0: none) ...
     float broaderSimilarity; // ... when at least this close to the word
-    // With the language model: a candidate whose words around it score this
-    // much (log10) below the word's is dropped; ...
-    float lmSlack;
-    // ... where the word is bound to its neighbour (a verb and its preposition,
-    // a noun in a compound), this much;
-    float lmBoundSlack;
-    // ... one a little less close to the word (similarity less this) may stay
-    // when it scores no worse than this below the word;
-    float lmLooserSimilarity;
-    float lmLooserSlack;
-    int lmKeep; // and only this many of the best-scoring are kept for the random choice
+    // With the language model judging (the word known to it), in place of
+    // similarity and contextSlack: the cosine at least this, the fit with
+    // the context words no worse than this below the word's ...
+    float lmSimilarity;
+    float lmContextSlack;
+    // ... the log10 probability of every trigram that holds the candidate no
+    // more than this below the word's (lmBoundDrop where the word is bound to
+    // its neighbour: a verb and its preposition, a noun in a compound) ...
+    float lmDrop;
+    float lmBoundDrop;
+    // ... and the same less the candidate's own frequency (how much the
+    // neighbours call for it) no more than this below.
+    float lmLiftDrop;
+    int lmKeep; // of those, the closest this many are kept for the random choice
 };
 FitThresholds fitThresholdsFor(int grade);
 
@@ -123,8 +126,13 @@ private:
     // two words after them; false when a word is unknown to the model.
     bool lmScore(qsizetype i, qsizetype L, const qint32* ids, int count, float* score) const;
     bool boundToNeighbour(qsizetype i, qsizetype L) const;
-    QStringList judgedByModel(qsizetype i, qsizetype L, const QStringList& candidates,
-                              const std::vector<int>& verdicts) const;
+    struct Judged {
+        QString candidate;
+        bool plain; // passes the checks without the model
+        bool forModel; // close enough for the model to judge
+        float closeness; // cosine to the word
+    };
+    QStringList judgedByModel(qsizetype i, qsizetype L, const std::vector<Judged>& judged) const;
 
     const QString& m_text;
     const std::vector<TokenSpan>& m_spans;
