@@ -85,9 +85,9 @@ bool isVerbTag(PosTag t)
 FitThresholds fitThresholdsFor(int grade)
 {
     switch (grade) {
-    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 0.48f, 0.32f, 1.6f, 1.0f, 1.2f, 4};
-    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 0.55f, 0.28f, 1.4f, 0.8f, 1.0f, 3};
-    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 0.62f, 0.25f, 1.2f, 0.6f, 0.8f, 2};
+    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 0.40f, 0.35f, 2.0f, 1.2f, 1.5f, 0.30f, 5};
+    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 0.52f, 0.30f, 1.6f, 0.9f, 1.1f, 0.42f, 3};
+    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 0.62f, 0.25f, 1.2f, 0.6f, 0.8f, 0.62f, 2};
     }
 }
 
@@ -341,10 +341,12 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     // thresholds (forModel), else the vectors' (plain).
     const LanguageModel* lm = m_res.languageModel;
     const auto closeEnough = [&](const QString& c, bool agreed, float similarity) -> Judged {
-        Judged j{c, false, false, m_thresholds.lmSimilarity};
+        Judged j{c, false, false, false, m_thresholds.lmSimilarity};
         // "police station" -> "station" drops what the other word said; a
         // light verb needs its own construction ("said it" -> "told it").
         if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language))
+            return j;
+        if (m_grade >= 80 && m_res.language == FitLanguage::English && isBroadWord(c))
             return j;
         // "rejoin" -> "join", "repay" -> "pay": the word without its prefix
         // has lost what the prefix said.
@@ -377,12 +379,14 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         const float fit = contextUsable ? vec->dot(cv, *context) / contextNorm - wordFit : 0.0f;
         j.plain = j.closeness >= similarity + strictness && fit >= -m_thresholds.contextSlack;
         j.forModel = lm && j.closeness >= m_thresholds.lmSimilarity + strictness && fit >= -m_thresholds.lmContextSlack;
+        j.ifPreferred = lm && !j.forModel && j.closeness >= m_thresholds.lmPreferredSimilarity + strictness
+            && fit >= -m_thresholds.lmContextSlack;
         return j;
     };
 
     std::vector<Judged> judged;
     const auto take = [&](Judged&& j) {
-        if (j.plain || j.forModel)
+        if (j.plain || j.forModel || j.ifPreferred)
             judged.push_back(std::move(j));
     };
     for (const QString& candidate : candidates) {
@@ -544,7 +548,7 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
     std::vector<std::pair<float, qsizetype>> ranked;
     for (qsizetype k = 0; k < qsizetype(judged.size()); ++k) {
         const Judged& j = judged[size_t(k)];
-        if (!j.forModel)
+        if (!j.forModel && !j.ifPreferred)
             continue;
         const QStringList words = j.candidate.toLower().split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty() || words.size() > 6)
@@ -555,7 +559,9 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
         float score = 0.0f;
         if (!lmScore(i, L, ids, n, &score))
             continue; // a word the model never saw is too rare to bring in
-        if (score < original - drop || score - alone(ids, n) < originalLift - m_thresholds.lmLiftDrop)
+        const float lift = score - alone(ids, n);
+        if (j.forModel ? score < original - drop || lift < originalLift - m_thresholds.lmLiftDrop
+                       : score < original || lift < originalLift)
             continue;
         ranked.push_back({j.closeness, k});
     }

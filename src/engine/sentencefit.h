@@ -78,6 +78,9 @@ struct FitThresholds {
     // ... and the same less the candidate's own frequency (how much the
     // neighbours call for it) no more than this below.
     float lmLiftDrop;
+    // Less close (down to this cosine), a candidate stays only when the model
+    // likes it in place at least as much as the word, on both counts.
+    float lmPreferredSimilarity;
     int lmKeep; // of those, the closest this many are kept for the random choice
 };
 FitThresholds fitThresholdsFor(int grade);
@@ -130,6 +133,7 @@ private:
         QString candidate;
         bool plain; // passes the checks without the model
         bool forModel; // close enough for the model to judge
+        bool ifPreferred; // ... only if the model prefers it to the word
         float closeness; // cosine to the word
     };
     QStringList judgedByModel(qsizetype i, qsizetype L, const std::vector<Judged>& judged) const;
