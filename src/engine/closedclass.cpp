@@ -74,7 +74,8 @@ play plays played playing stand stands stood standing meet meets met meeting
 bring brings brought bringing carry carries carried carrying pass passes passed passing
 feel feels felt feeling hear hears heard hearing leave leaves left leaving live lives lived living
 mean means meant meaning call calls called calling try tries tried trying like likes liked liking
-need needs needed needing
+need needs needed needing appear appears appeared appearing consider considers considered considering
+view views viewed viewing
 thing things stuff place places part parts matter matters
 )";
 

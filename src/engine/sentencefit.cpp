@@ -208,6 +208,9 @@ bool SentenceFit::mayReplace(qsizetype i, qsizetype L) const
         const PosTag tag = tagAt(k);
         if (m_settings.fitToSentence && L == 0 && !m_tags.isEmpty() && !isContentTag(tag))
             return false;
+        if (m_settings.fitToSentence && L == 0 && m_grade >= 80 && m_res.language == FitLanguage::English
+            && isBroadWord(w))
+            return false;
         if (m_settings.leaveNamesAlone) {
             if (tag == PosTag::NNP || tag == PosTag::NNPS || isAllUpper(w))
                 return false;
