@@ -69,6 +69,35 @@ bool hasDigitOrApostrophe(QStringView s)
     });
 }
 
+// The same word in another spelling ("labour", "centre", "organise",
+// "travelled"): no synonym, and in a text written one way a slip.
+bool isSpellingVariant(const QString& a, const QString& b)
+{
+    if (a == b || a.isEmpty() || b.isEmpty() || std::abs(a.size() - b.size()) > 2 || a.front() != b.front())
+        return false;
+    const auto american = [](QString w) {
+        static const QList<std::pair<QLatin1String, QLatin1String>> changes{
+            {QLatin1String("our"), QLatin1String("or")}, {QLatin1String("ise"), QLatin1String("ize")},
+            {QLatin1String("isa"), QLatin1String("iza")}, {QLatin1String("yse"), QLatin1String("yze")},
+            {QLatin1String("ogue"), QLatin1String("og")}, {QLatin1String("ll"), QLatin1String("l")},
+            {QLatin1String("ae"), QLatin1String("e")}, {QLatin1String("oe"), QLatin1String("e")},
+            {QLatin1String("-"), QLatin1String("")}, {QLatin1String(" "), QLatin1String("")}};
+        for (const auto& [from, to] : changes)
+            w.replace(from, to);
+        // centre -> center, theatres -> theaters
+        for (const char* tail : {"re", "res", "red"}) {
+            const QLatin1String t(tail);
+            if (w.endsWith(t) && w.size() > 4 && !QStringLiteral("aeiou").contains(w[w.size() - t.size() - 1])) {
+                w.chop(t.size());
+                w += QLatin1String("er") + QLatin1String(tail + 2);
+                break;
+            }
+        }
+        return w;
+    };
+    return american(a) == american(b);
+}
+
 QStringView lastWord(QStringView s)
 {
     const qsizetype blank = s.lastIndexOf(u' ');
@@ -350,6 +379,8 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language))
             return j;
         if (m_grade >= 80 && m_res.language == FitLanguage::English && isBroadWord(c))
+            return j;
+        if (isSpellingVariant(c, lower))
             return j;
         // "rejoin" -> "join", "repay" -> "pay": the word without its prefix
         // has lost what the prefix said.

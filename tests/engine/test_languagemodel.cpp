@@ -180,6 +180,37 @@ private slots:
                  (QStringList{QStringLiteral("huge"), QStringLiteral("large")}));
     }
 
+    // Not the model's doing, but checked in the same place: another spelling
+    // of the word is no synonym, a word less its prefix and a phrase that
+    // keeps one of its words are not offered either.
+    void notOffered_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("candidates");
+        QTest::addColumn<QStringList>("usable");
+        QTest::newRow("our") << "The color red." << "color" << QStringList{"colour", "hue"} << QStringList{"hue"};
+        QTest::newRow("re") << "The center holds." << "center" << QStringList{"centre", "middle"} << QStringList{"middle"};
+        QTest::newRow("ise") << "We organize it." << "organize" << QStringList{"organise", "arrange"} << QStringList{"arrange"};
+        QTest::newRow("ll") << "They traveled far." << "traveled" << QStringList{"travelled", "journeyed"} << QStringList{"journeyed"};
+        QTest::newRow("prefix") << "He rejoined the ship." << "rejoined" << QStringList{"joined", "returned"}
+                                << QStringList{"returned"};
+        QTest::newRow("phrase keeps a word") << "They fell back." << "fell back" << QStringList{"leaned back", "retreated"}
+                                             << QStringList{"retreated"};
+    }
+
+    void notOffered()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, word);
+        QFETCH(QStringList, candidates);
+        QFETCH(QStringList, usable);
+        const std::vector<TokenSpan> spans = DocumentTokenSpans(text, false);
+        const qsizetype L = word.count(u' ');
+        SentenceFit fit(text, spans, false, FitSettings{}, FitResources{}, 100);
+        QCOMPARE(fit.usable(1, L, word, candidates), usable);
+    }
+
     // The bundled model, when the build made it: a set phrase and a verb's
     // preposition read as English, their broken forms do not.
     void bundledModel_data()
