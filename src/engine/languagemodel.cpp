@@ -212,19 +212,23 @@ qint32 LanguageModel::wordId(QStringView word) const
     if (!lookupKey(word, key))
         return -1;
     const QByteArrayView k(key);
-    for (quint32 slot = fnv1a(k) & m_wordMask;; slot = (slot + 1) & m_wordMask) {
+    quint32 slot = fnv1a(k) & m_wordMask;
+    for (quint32 probes = 0; probes <= m_wordMask; ++probes, slot = (slot + 1) & m_wordMask) {
         const quint32 e = m_wordTable[slot];
         if (e == Empty)
             return -1;
         if (QByteArrayView(m_text + m_entries[e].textOffset, m_entries[e].textLength) == k)
             return qint32(e);
     }
+    return -1;
 }
 
 qint64 LanguageModel::findSlot(const quint32* keys, quint32 slotCount, quint64 hash) const
 {
     const quint32 key = keyOf(hash);
-    for (quint32 slot = firstSlot(hash, slotCount);;) {
+    // Bounded, so a damaged table without an empty slot cannot hang a run.
+    quint32 slot = firstSlot(hash, slotCount);
+    for (quint32 probes = 0; probes < slotCount; ++probes) {
         const quint32 k = keys[slot];
         if (k == key)
             return slot;
@@ -233,6 +237,7 @@ qint64 LanguageModel::findSlot(const quint32* keys, quint32 slotCount, quint64 h
         if (++slot == slotCount)
             slot = 0;
     }
+    return -1;
 }
 
 bool LanguageModel::bigram(qint32 h, qint32 w, float* prob, float* backoff) const
