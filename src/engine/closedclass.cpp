@@ -64,6 +64,21 @@ aquí allí ahí acá allá entonces así bien
 uno dos tres cuatro cinco seis siete ocho nueve diez cien mil
 )";
 
+// Verbs with every inflection, nouns with their plural.
+constexpr const char16_t* BroadWords = uR"(
+see sees saw seen seeing turn turns turned turning happen happens happened happening
+move moves moved moving hold holds held holding run runs ran running look looks looked looking
+think thinks thought thinking wait waits waited waiting hit hits hitting
+show shows showed shown showing change changes changed changing work works worked working
+play plays played playing stand stands stood standing meet meets met meeting
+bring brings brought bringing carry carries carried carrying pass passes passed passing
+feel feels felt feeling hear hears heard hearing leave leaves left leaving live lives lived living
+mean means meant meaning call calls called calling try tries tried trying like likes liked liking
+need needs needed needing appear appears appeared appearing consider considers considered considering
+view views viewed viewing
+thing things stuff place places part parts matter matters
+)";
+
 QSet<QString> wordSet(const char16_t* text)
 {
     QSet<QString> set;
@@ -75,6 +90,12 @@ QSet<QString> wordSet(const char16_t* text)
 }
 
 } // namespace
+
+bool isBroadWord(QStringView word)
+{
+    static const QSet<QString> broad = wordSet(BroadWords);
+    return word.size() <= 12 && broad.contains(word.toString().toLower());
+}
 
 bool isClosedClassWord(QStringView word, FitLanguage language)
 {

@@ -1,3 +1,4 @@
+#include "engine/languagemodel.h"
 #include "engine/postagger.h"
 #include "engine/sentencefit.h"
 #include "shell/settings.h"
@@ -68,6 +69,7 @@ FitResources FitResources::forIndex(const SynonymIndex& index)
     }
     r.tagger = &PosTagger::english();
     r.vectors = &WordVectors::english();
+    r.languageModel = &LanguageModel::english();
     r.senses = sensesOf(index);
     return r;
 }

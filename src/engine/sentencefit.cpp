@@ -1,5 +1,6 @@
 #include "engine/sentencefit.h"
 
+#include "engine/languagemodel.h"
 #include "engine/postagger.h"
 #include "synonyms/senseindex.h"
 
@@ -68,6 +69,35 @@ bool hasDigitOrApostrophe(QStringView s)
     });
 }
 
+// The same word in another spelling ("labour", "centre", "organise",
+// "travelled"): no synonym, and in a text written one way a slip.
+bool isSpellingVariant(const QString& a, const QString& b)
+{
+    if (a == b || a.isEmpty() || b.isEmpty() || std::abs(a.size() - b.size()) > 2 || a.front() != b.front())
+        return false;
+    const auto american = [](QString w) {
+        static const QList<std::pair<QLatin1String, QLatin1String>> changes{
+            {QLatin1String("our"), QLatin1String("or")}, {QLatin1String("ise"), QLatin1String("ize")},
+            {QLatin1String("isa"), QLatin1String("iza")}, {QLatin1String("yse"), QLatin1String("yze")},
+            {QLatin1String("ogue"), QLatin1String("og")}, {QLatin1String("ll"), QLatin1String("l")},
+            {QLatin1String("ae"), QLatin1String("e")}, {QLatin1String("oe"), QLatin1String("e")},
+            {QLatin1String("-"), QLatin1String("")}, {QLatin1String(" "), QLatin1String("")}};
+        for (const auto& [from, to] : changes)
+            w.replace(from, to);
+        // centre -> center, theatres -> theaters
+        for (const char* tail : {"re", "res", "red"}) {
+            const QLatin1String t(tail);
+            if (w.endsWith(t) && w.size() > 4 && !QStringLiteral("aeiou").contains(w[w.size() - t.size() - 1])) {
+                w.chop(t.size());
+                w += QLatin1String("er") + QLatin1String(tail + 2);
+                break;
+            }
+        }
+        return w;
+    };
+    return american(a) == american(b);
+}
+
 QStringView lastWord(QStringView s)
 {
     const qsizetype blank = s.lastIndexOf(u' ');
@@ -84,9 +114,9 @@ bool isVerbTag(PosTag t)
 FitThresholds fitThresholdsFor(int grade)
 {
     switch (grade) {
-    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f};
-    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f};
-    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f};
+    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 0.32f, 0.40f, 2.5f, 1.5f, 2.0f, 0.25f, 6};
+    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 0.52f, 0.30f, 1.6f, 0.9f, 1.1f, 0.42f, 3};
+    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 0.62f, 0.25f, 1.2f, 0.6f, 0.8f, 0.62f, 2};
     }
 }
 
@@ -108,6 +138,8 @@ SentenceFit::SentenceFit(const QString& text, const std::vector<TokenSpan>& span
         m_res.tagger = nullptr;
     if (m_res.vectors && !m_res.vectors->isLoaded())
         m_res.vectors = nullptr;
+    if (m_res.language != FitLanguage::English || (m_res.languageModel && !m_res.languageModel->isLoaded()))
+        m_res.languageModel = nullptr;
     if (m_res.senses && m_res.senses->isEmpty())
         m_res.senses = nullptr;
     if (active())
@@ -168,6 +200,9 @@ void SentenceFit::prepare(bool html, const Progress& progress)
             markSetPhrases(sentence, i);
             sentence = i;
         }
+        if (m_res.languageModel && !word.isEmpty()
+            && std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
+            t.lm = m_res.languageModel->wordId(word);
         if (m_res.vectors && !word.isEmpty() && !isClosedClassWord(word, m_res.language)
             && (m_tags.isEmpty() || isContentTag(m_tags[i]) || m_tags[i] == PosTag::NNP)) {
             t.vector = m_res.vectors->find(word);
@@ -212,6 +247,9 @@ bool SentenceFit::mayReplace(qsizetype i, qsizetype L) const
             return false;
         const PosTag tag = tagAt(k);
         if (m_settings.fitToSentence && L == 0 && !m_tags.isEmpty() && !isContentTag(tag))
+            return false;
+        if (m_settings.fitToSentence && L == 0 && m_grade >= 80 && m_res.language == FitLanguage::English
+            && isBroadWord(w))
             return false;
         if (m_settings.leaveNamesAlone) {
             if (tag == PosTag::NNP || tag == PosTag::NNPS || isAllUpper(w))
@@ -351,27 +389,61 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     const float wordFit = contextUsable ? vec->dot(wv, *context) / contextNorm : 0.0f;
 
     // Close to the word and at home among its neighbours; without a vector
-    // only the side data's phrases and a user's own words get through.
-    const auto closeEnough = [&](const QString& c, bool agreed, float similarity) {
+    // only the side data's phrases and a user's own words get through. The
+    // language model, where it knows the word, judges with its own
+    // thresholds (forModel), else the vectors' (plain).
+    const LanguageModel* lm = m_res.languageModel;
+    const auto closeEnough = [&](const QString& c, bool agreed, float similarity) -> Judged {
+        Judged j{c, false, false, false, m_thresholds.lmSimilarity};
         // "police station" -> "station" drops what the other word said; a
         // light verb needs its own construction ("said it" -> "told it").
         if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language))
-            return false;
+            return j;
+        if (m_grade >= 80 && m_res.language == FitLanguage::English && isBroadWord(c))
+            return j;
+        if (isSpellingVariant(c, lower))
+            return j;
+        // "rejoin" -> "join", "repay" -> "pay": the word without its prefix
+        // has lost what the prefix said.
+        if (!c.contains(u' ') && c.size() + 2 <= lower.size() && lower.endsWith(c))
+            return j;
+        // "smear test" -> "diagnostic test", "fell back" -> "leaned back":
+        // a phrase that keeps one word and changes the other is mostly a
+        // different thing, not the same said otherwise.
+        if (L > 0 && m_grade >= 80) {
+            const QStringList mine = lower.split(u' ', Qt::SkipEmptyParts);
+            const QStringList theirs = c.split(u' ', Qt::SkipEmptyParts);
+            if (std::any_of(theirs.begin(), theirs.end(), [&mine](const QString& w) { return mine.contains(w); }))
+                return j;
+        }
+        j.plain = j.forModel = true;
         if (!vec)
-            return true;
+            return j;
         const int cv = c.contains(u' ') ? -1 : vec->find(c);
-        if (cv < 0)
-            return agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
-        if (vec->rank(cv) > m_thresholds.maxRank)
-            return false;
+        if (cv < 0) {
+            j.plain = j.forModel = agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
+            return j;
+        }
+        if (vec->rank(cv) > m_thresholds.maxRank) {
+            j.plain = j.forModel = false;
+            return j;
+        }
         if (wv < 0)
-            return true;
-        if (vec->cosine(wv, cv) < similarity + strictness)
-            return false;
-        return !contextUsable || vec->dot(cv, *context) / contextNorm >= wordFit - m_thresholds.contextSlack;
+            return j;
+        j.closeness = vec->cosine(wv, cv);
+        const float fit = contextUsable ? vec->dot(cv, *context) / contextNorm - wordFit : 0.0f;
+        j.plain = j.closeness >= similarity + strictness && fit >= -m_thresholds.contextSlack;
+        j.forModel = lm && j.closeness >= m_thresholds.lmSimilarity + strictness && fit >= -m_thresholds.lmContextSlack;
+        j.ifPreferred = lm && !j.forModel && j.closeness >= m_thresholds.lmPreferredSimilarity + strictness
+            && fit >= -m_thresholds.lmContextSlack;
+        return j;
     };
 
-    QStringList result;
+    std::vector<Judged> judged;
+    const auto take = [&](Judged&& j) {
+        if (j.plain || j.forModel || j.ifPreferred)
+            judged.push_back(std::move(j));
+    };
     for (const QString& candidate : candidates) {
         // Names and abbreviations are never brought in for a word.
         if (hasUpper(candidate) || hasDigitOrApostrophe(candidate))
@@ -392,21 +464,21 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         }
         if (agreed && tagged && !keepsForm(c, tag, lower))
             continue;
-
-        if (closeEnough(c, agreed, m_thresholds.similarity))
-            result.append(candidate);
+        Judged j = closeEnough(c, agreed, m_thresholds.similarity);
+        j.candidate = candidate;
+        take(std::move(j));
     }
     // The side data's best offers for the word as tagged here join the
     // slots: the slots hold one inflection and one class of a word only.
     if (offers) {
         int taken = 0;
         const auto offer = [&](const QString& o, float similarity) {
-            if (taken >= m_thresholds.extraOffers || o == lower || hasDigitOrApostrophe(o)
-                || result.contains(o, Qt::CaseInsensitive) || !keepsForm(o, tag, lower))
+            if (taken >= m_thresholds.extraOffers || o == lower || hasDigitOrApostrophe(o) || !keepsForm(o, tag, lower)
+                || std::any_of(judged.begin(), judged.end(),
+                               [&o](const Judged& j) { return j.candidate.compare(o, Qt::CaseInsensitive) == 0; }))
                 return;
             ++taken;
-            if (closeEnough(o, true, similarity))
-                result.append(o);
+            take(closeEnough(o, true, similarity));
         };
         for (const QString& o : *offers)
             offer(o, m_thresholds.similarity);
@@ -416,7 +488,142 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
                 offer(o, m_thresholds.broaderSimilarity);
         }
     }
+    if (lm)
+        return judgedByModel(i, L, judged);
+    QStringList result;
+    for (const Judged& j : judged) {
+        if (j.plain)
+            result.append(j.candidate);
+    }
     return result;
+}
+
+qint32 SentenceFit::lmIdAt(qsizetype i) const
+{
+    return i >= 0 && size_t(i) < m_info.size() ? m_info[size_t(i)].lm : -1;
+}
+
+bool SentenceFit::lmScore(qsizetype i, qsizetype L, const qint32* ids, int count, float* score) const
+{
+    const LanguageModel& lm = *m_res.languageModel;
+    const qsizetype n = qsizetype(m_info.size());
+    if (count <= 0 || count > 6)
+        return false;
+    // Two words of history inside the sentence, <s> at its start.
+    qint32 h1 = -1, h2 = -1;
+    if (m_info[size_t(i)].sentenceStart) {
+        h1 = lm.sentenceStart();
+    } else if (i > 0) {
+        h1 = lmIdAt(i - 1);
+        h2 = m_info[size_t(i - 1)].sentenceStart ? lm.sentenceStart() : lmIdAt(i - 2);
+    }
+    qint32 words[8];
+    for (int k = 0; k < count; ++k) {
+        if (ids[k] < 0)
+            return false;
+        words[k] = ids[k];
+    }
+    // The two words after: every trigram that holds the new words is scored.
+    int total = count;
+    for (qsizetype k = i + L + 1; k <= i + L + 2; ++k) {
+        if (k >= n || m_info[size_t(k)].sentenceStart) {
+            words[total++] = lm.sentenceEnd();
+            break;
+        }
+        words[total++] = lmIdAt(k);
+    }
+    *score = lm.sequenceLogProb(h2, h1, words, total);
+    return true;
+}
+
+// A verb with the preposition or particle it governs ("pointed out",
+// "introduced into"), a noun inside a compound ("operand column"): the
+// neighbour constrains which words can stand here.
+bool SentenceFit::boundToNeighbour(qsizetype i, qsizetype L) const
+{
+    if (m_tags.isEmpty())
+        return false;
+    const PosTag tag = tagAt(i + L);
+    const qsizetype next = i + L + 1;
+    const bool nextInSentence = next < m_tags.size() && !m_info[size_t(next)].sentenceStart;
+    const auto attached = [this](qsizetype k) {
+        const TokenSpan& s = m_spans[size_t(k)];
+        return s.length > 0 && isLetterOrDigit(m_text[s.end() - 1]);
+    };
+    const WordClass c = wordClassOf(tag);
+    if (c == WordClass::Verb && nextInSentence && attached(i + L)) {
+        const PosTag t = m_tags[next];
+        if (t == PosTag::IN || t == PosTag::RP || t == PosTag::TO)
+            return true;
+    }
+    if (c == WordClass::Noun) {
+        if (nextInSentence && attached(i + L) && wordClassOf(m_tags[next]) == WordClass::Noun)
+            return true;
+        if (i > 0 && !m_info[size_t(i)].sentenceStart && attached(i - 1) && wordClassOf(m_tags[i - 1]) == WordClass::Noun)
+            return true;
+    }
+    return false;
+}
+
+// The language model's word: each candidate in place of the word, scored over
+// every trigram that holds it, against the word itself. Clearly worse goes
+// ("worry things" for "worry about things", "meal room"), and so does one the
+// neighbours call for much less than the word once its own frequency is set
+// aside; of the rest the closest few stay for the random choice.
+QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vector<Judged>& judged) const
+{
+    const LanguageModel& lm = *m_res.languageModel;
+    QStringList kept;
+    qint32 ids[6];
+    int count = 0;
+    for (qsizetype k = i; k <= i + L; ++k) {
+        if (plainWordAt(k).isEmpty())
+            continue;
+        if (count == 6)
+            return kept;
+        ids[count++] = lmIdAt(k);
+    }
+    const auto alone = [&lm](const qint32* w, int n) {
+        float sum = 0.0f;
+        for (int k = 0; k < n; ++k)
+            sum += lm.logProb(w[k], -1, -1);
+        return sum;
+    };
+    float original = 0.0f;
+    if (!lmScore(i, L, ids, count, &original)) {
+        // The model does not know the word: it cannot judge here.
+        for (const Judged& j : judged) {
+            if (j.plain)
+                kept.append(j.candidate);
+        }
+        return kept;
+    }
+    const float originalLift = original - alone(ids, count);
+    const float drop = boundToNeighbour(i, L) ? m_thresholds.lmBoundDrop : m_thresholds.lmDrop;
+    std::vector<std::pair<float, qsizetype>> ranked;
+    for (qsizetype k = 0; k < qsizetype(judged.size()); ++k) {
+        const Judged& j = judged[size_t(k)];
+        if (!j.forModel && !j.ifPreferred)
+            continue;
+        const QStringList words = j.candidate.toLower().split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 6)
+            continue;
+        int n = 0;
+        for (const QString& w : words)
+            ids[n++] = lm.wordId(w);
+        float score = 0.0f;
+        if (!lmScore(i, L, ids, n, &score))
+            continue; // a word the model never saw is too rare to bring in
+        const float lift = score - alone(ids, n);
+        if (j.forModel ? score < original - drop || lift < originalLift - m_thresholds.lmLiftDrop
+                       : score < original || lift < originalLift)
+            continue;
+        ranked.push_back({j.closeness, k});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; k < ranked.size() && int(k) < m_thresholds.lmKeep; ++k)
+        kept.append(judged[size_t(ranked[k].second)].candidate);
+    return kept;
 }
 
 } // namespace wv

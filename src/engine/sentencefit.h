@@ -26,6 +26,7 @@
 
 namespace wv {
 
+class LanguageModel;
 class PosTagger;
 class SenseIndex;
 class SynonymIndex;
@@ -49,8 +50,9 @@ struct FitResources {
     const PosTagger* tagger = nullptr;
     const SenseIndex* senses = nullptr;
     const WordVectors* vectors = nullptr;
+    const LanguageModel* languageModel = nullptr;
 
-    // The bundled tagger and vectors for English, the side data of the
+    // The bundled tagger, vectors and language model for English, the side data of the
     // index's database (loaded once per file and change); for the Spanish
     // database only the language.
     static FitResources forIndex(const SynonymIndex& index);
@@ -64,6 +66,23 @@ struct FitThresholds {
     int extraOffers; // of the side data's offers for the word as tagged, this many may join the slots
     int broaderGrade; // that grade's offers may join too (0: none) ...
     float broaderSimilarity; // ... when at least this close to the word
+    // With the language model judging (the word known to it), in place of
+    // similarity and contextSlack: the cosine at least this, the fit with
+    // the context words no worse than this below the word's ...
+    float lmSimilarity;
+    float lmContextSlack;
+    // ... the log10 probability of every trigram that holds the candidate no
+    // more than this below the word's (lmBoundDrop where the word is bound to
+    // its neighbour: a verb and its preposition, a noun in a compound) ...
+    float lmDrop;
+    float lmBoundDrop;
+    // ... and the same less the candidate's own frequency (how much the
+    // neighbours call for it) no more than this below.
+    float lmLiftDrop;
+    // Less close (down to this cosine), a candidate stays only when the model
+    // likes it in place at least as much as the word, on both counts.
+    float lmPreferredSimilarity;
+    int lmKeep; // of those, the closest this many are kept for the random choice
 };
 FitThresholds fitThresholdsFor(int grade);
 
@@ -106,6 +125,7 @@ private:
         bool inPhrase = false;
         bool context = false; // a content word with a vector: part of the running sum
         qint32 vector = -1;
+        qint32 lm = -1; // id in the language model
     };
 
     void prepare(bool html, const Progress& progress);
@@ -114,6 +134,19 @@ private:
     bool keepsInflection(const QString& candidate, PosTag tag, const QString& word) const;
     const QStringList& offersFor(const QString& word, PosTag tag, int grade);
     bool keepsForm(const QString& candidate, PosTag tag, const QString& word) const;
+    qint32 lmIdAt(qsizetype i) const;
+    // log10 probability of words (ids) in place of tokens i .. i + L, with the
+    // two words after them; false when a word is unknown to the model.
+    bool lmScore(qsizetype i, qsizetype L, const qint32* ids, int count, float* score) const;
+    bool boundToNeighbour(qsizetype i, qsizetype L) const;
+    struct Judged {
+        QString candidate;
+        bool plain; // passes the checks without the model
+        bool forModel; // close enough for the model to judge
+        bool ifPreferred; // ... only if the model prefers it to the word
+        float closeness; // cosine to the word
+    };
+    QStringList judgedByModel(qsizetype i, qsizetype L, const std::vector<Judged>& judged) const;
 
     const QString& m_text;
     const std::vector<TokenSpan>& m_spans;

@@ -197,22 +197,22 @@ private Q_SLOTS:
         // synonymize: the text with its synonyms on standard output.
         QTest::newRow("synonymize, empty file") << Entry::Synonymize << empty << Expect{false, notEnough};
         QTest::newRow("synonymize, binary file") << Entry::Synonymize << binary << Expect{false, notText};
-        QTest::newRow("synonymize, invalid UTF-8") << Entry::Synonymize << invalidUtf8 << Expect{true, "A large bistro and a large home \u00C3( here."};
-        QTest::newRow("synonymize, CR line ends") << Entry::Synonymize << crOnly << Expect{true, "The large home.\r\nThe small hill.\r\nThe large tree."};
-        QTest::newRow("synonymize, LF line ends") << Entry::Synonymize << lfOnly << Expect{true, "The large home.\r\nThe small hill.\r\nThe large tree.\r\n"};
+        QTest::newRow("synonymize, invalid UTF-8") << Entry::Synonymize << invalidUtf8 << Expect{true, "A large bistro and a large house \u00C3( here."};
+        QTest::newRow("synonymize, CR line ends") << Entry::Synonymize << crOnly << Expect{true, "The big house.\r\nThe small hill.\r\nThe large tree."};
+        QTest::newRow("synonymize, LF line ends") << Entry::Synonymize << lfOnly << Expect{true, "The big house.\r\nThe small hill.\r\nThe large tree.\r\n"};
         QTest::newRow("synonymize, NUL characters") << Entry::Synonymize << nul << Expect{false, notText};
-        QTest::newRow("synonymize, 1 MB line") << Entry::Synonymize << oneLine << Expect{true, "The large home stands on the hill. The large home"};
-        QTest::newRow("synonymize, spaces and accents in the path") << Entry::Synonymize << odd << Expect{true, "The large home stands"};
-        QTest::newRow("synonymize, UTF-16") << Entry::Synonymize << utf16 << Expect{true, "large home large"};
-        QTest::newRow("synonymize, RTF cut off") << Entry::Synonymize << rtfCut << Expect{true, "The large home and the large"};
+        QTest::newRow("synonymize, 1 MB line") << Entry::Synonymize << oneLine << Expect{true, "The big house stands on the hill. The big house"};
+        QTest::newRow("synonymize, spaces and accents in the path") << Entry::Synonymize << odd << Expect{true, "The big house stands"};
+        QTest::newRow("synonymize, UTF-16") << Entry::Synonymize << utf16 << Expect{true, "large house large"};
+        QTest::newRow("synonymize, RTF cut off") << Entry::Synonymize << rtfCut << Expect{true, "The big house and the large"};
         QTest::newRow("synonymize, missing file") << Entry::Synonymize << missing << Expect{false, "no such file"};
         QTest::newRow("synonymize, folder") << Entry::Synonymize << folder << Expect{false, "no such file"};
 
         // demo: the same run with the stored language's database.
         QTest::newRow("demo, empty file") << Entry::Demo << empty << Expect{true, "No words to replace were found."};
         QTest::newRow("demo, binary file") << Entry::Demo << binary << Expect{false, notText};
-        QTest::newRow("demo, CR line ends") << Entry::Demo << crOnly << Expect{true, "The large home.\nThe small hill.\nThe large tree."};
-        QTest::newRow("demo, spaces and accents in the path") << Entry::Demo << odd << Expect{true, "The large home stands"};
+        QTest::newRow("demo, CR line ends") << Entry::Demo << crOnly << Expect{true, "The big house.\nThe small hill.\nThe large tree."};
+        QTest::newRow("demo, spaces and accents in the path") << Entry::Demo << odd << Expect{true, "The big house stands"};
 
         // db lookup: the word from outside.
         QTest::newRow("lookup, empty word") << Entry::Lookup << Input{""} << Expect{false, "Not found"};
@@ -272,7 +272,8 @@ private Q_SLOTS:
             QCOMPARE(readAll(path), input.bytes); // the input is never written to
     }
 
-    // A 50 MB document through the command-line tool, into a file.
+    // A 50 MB document through the command-line tool, into a file. ("big
+    // house" stays: the language model of the fit knows it for a set pair.)
     void largeDocument()
     {
         TempHome home;
@@ -284,7 +285,7 @@ private Q_SLOTS:
                                  output);
         QVERIFY2(o.problem.isEmpty(), qPrintable(o.problem));
         QVERIFY2(o.ok, qPrintable(o.message));
-        QVERIFY(o.result.startsWith(QStringLiteral("The large home stands on the hill.\r\nThe large home")));
+        QVERIFY(o.result.startsWith(QStringLiteral("The big house stands on the hill.\r\nThe big house")));
         QCOMPARE(o.result.count(QStringLiteral("\r\n")), QFileInfo(path).size() / 35);
     }
 
