@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include "cli/analyze.h"
+
 #include "cli/db.h"
 #include "cli/demo.h"
 #include "cli/synonymize.h"
@@ -13,6 +15,7 @@ const std::vector<std::unique_ptr<Command>>& commands()
         l.push_back(std::make_unique<Demo>());
         l.push_back(std::make_unique<Db>());
         l.push_back(std::make_unique<Synonymize>());
+        l.push_back(std::make_unique<Analyze>());
         return l;
     }();
     return list;

@@ -1,5 +1,6 @@
 #include "shell/toolregistry.h"
 
+#include "analyzer/frmlanganalyzer.h"
 #include "editor/autorunaction.h"
 #include "editor/frmmain.h"
 
@@ -13,6 +14,7 @@ void registerBuiltInTools()
 {
     registerToolFactory(Tool::Editor, [] { return new FrmMain; });
     registerSynonymizingTools();
+    registerAnalyzerTools();
 }
 
 } // namespace wv
