@@ -176,7 +176,7 @@ frmLangAnalyzer::frmLangAnalyzer(QWidget* parent)
         connect(findChild<QCheckBox*>(QStringLiteral("chkAnalyze_%1").arg(k)), &QCheckBox::clicked, this,
                 [this, k] { highlightClicked(k); });
 
-    ui->lblStartup->setText(DecodeEscapes(ui->lblStartup->text()));
+    ui->lblStartup->setText(DecodeEscapes(ui->lblStartup->text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     for (QTreeWidget* list : {ui->lstWordFreq, ui->lstNoSynon, ui->lstProfane, ui->lstSlang, ui->lstRepeat}) {
         list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -736,6 +736,10 @@ void frmLangAnalyzer::onKeyUp(RichTextKey* key)
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down: pickWordUnderCaret(); break;
+    case Qt::Key_Shift: // a modifier let go after Shift+arrow or Ctrl+C is no typing
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta: break;
     default: m_currentWord = {}; m_contractionPickedInText = false; break;
     }
 }
@@ -762,7 +766,7 @@ void frmLangAnalyzer::ShowContextHelp(const QString& text, QWidget* anchor)
     row->addWidget(iconLabel);
     row->addWidget(title, 1);
     layout->addLayout(row);
-    auto* body = new QLabel(DecodeEscapes(text), balloon);
+    auto* body = new QLabel(DecodeEscapes(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), balloon);
     body->setObjectName(QStringLiteral("lblBalloonText"));
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
