@@ -41,7 +41,7 @@ void FrequencyChart::paintEvent(QPaintEvent*)
         countWidth = std::max(countWidth, fm.horizontalAdvance(QString::number(w.count)));
         top = std::max(top, w.count);
     }
-    labelWidth = std::min(labelWidth, width() / 3);
+    labelWidth = std::min(labelWidth, width() / 2);
     const int margin = 6;
     const int rowHeight = std::max(1, (height() - 2 * margin) / int(m_words.size()));
     const int barLeft = margin + labelWidth + margin;

@@ -81,6 +81,23 @@ public:
     }
 };
 
+// Sorted lists order words as a reader would: "don't" before "I'd".
+class WordItem final : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        const int c = text().compare(other.text(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : text() < other.text();
+    }
+};
+
+void addWords(QListWidget* list, const QStringList& words)
+{
+    for (const QString& word : words)
+        list->addItem(new WordItem(word));
+}
+
 void addCountRow(QTreeWidget* list, const QString& word, int count)
 {
     auto* item = new CountItem(list);
@@ -148,6 +165,12 @@ frmLangAnalyzer::frmLangAnalyzer(QWidget* parent)
     ui->Framask->setStyleSheet(QStringLiteral("QLabel { background: #c8c8c8; border: 1px solid #b0b0b0; }"));
     ui->Framask->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->Framask->raise();
+    ui->layoutFramask->setContentsMargins(0, 0, 0, 0);
+    ui->layoutFramask->setSpacing(ui->gridReadScore->verticalSpacing() >= 0 ? ui->gridReadScore->verticalSpacing()
+                                                                           : style()->layoutSpacing(QSizePolicy::Label, QSizePolicy::Label, Qt::Vertical));
+    ui->lblToolTitle->setWordWrap(true);
+    // Expansions in their stored order, the likeliest first ("it's": "it is" before "it has").
+    ui->lstContractRep->setSortingEnabled(false);
 
     // Every control out of the tab order except the text pane; the tool
     // buttons still take the focus on a click (help mode ends when they lose it).
@@ -163,6 +186,16 @@ frmLangAnalyzer::frmLangAnalyzer(QWidget* parent)
                                                   : i == NoSynon                 ? QStyle::SP_FileDialogContentsView
                                                   : i == ReadScore || i == Avl   ? QStyle::SP_FileDialogInfoView
                                                                                  : QStyle::SP_FileDialogDetailedView));
+    }
+    // Two lines under the icon keep the row of tools within the window.
+    for (int i = 0; i <= NoSynon; ++i) {
+        QAbstractButton* button = toolButton(i);
+        button->setProperty("caption", button->text());
+        QString shown = button->text();
+        const qsizetype brk = shown.indexOf(u' ', shown.size() / 3);
+        if (shown.size() > 12 && brk > 0)
+            shown[brk] = u'\n';
+        button->setText(shown);
     }
     ui->optAnalyze_3->hide(); // repetition and prepositions exist but are not offered
     ui->optAnalyze_6->hide();
@@ -314,7 +347,7 @@ void frmLangAnalyzer::runTool(int index)
         return;
     }
 
-    ui->lblToolTitle->setText(button->text());
+    ui->lblToolTitle->setText(button->property("caption").toString());
     m_findOnly = true;
     try {
         switch (index) {
@@ -473,7 +506,7 @@ void frmLangAnalyzer::PresentContDisp()
 {
     const PresentContinuous p = presentContinuous(ui->txtAnalyze->text());
     ui->lstPresent->clear();
-    ui->lstPresent->addItems(p.shown);
+    addWords(ui->lstPresent, p.shown);
     ui->lblPresentCnt->setText(QString::number(p.count));
     ui->lblPresentInfo_0->setText(formatFixed(p.index, 2));
     ui->lblPresentInfo_1->setText(p.count > 0 ? formatFixed(p.percent, 2) + u'%' : QString());
@@ -530,7 +563,7 @@ void frmLangAnalyzer::ShowPrepo(const QString& word)
     const AnalyzerSearchResult& r = m_results[int(AnalyzerKind::Preposition)];
     ui->lstPrepo->clear();
     for (const AnalyzerHit& hit : r.hits)
-        ui->lstPrepo->addItem(hit.word);
+        ui->lstPrepo->addItem(new WordItem(hit.word));
     ui->lblPrepoCnt->setText(QString::number(r.count));
     ui->lblPrepoInfo_0->setText(formatFixed(r.index, 3));
     ui->lblPrepoInfo_1->setText(formatFixed(r.percent, 3) + u'%');
@@ -548,15 +581,15 @@ void frmLangAnalyzer::ShowContracts(const QString& word)
     ui->lstContract->clear();
     ui->lstContractRep->clear();
     ui->lblContratRep->clear();
+    ui->lblCurContract->setText(word); // no word: no stale one beside an empty list
     if (!word.isEmpty()) {
-        ui->lblCurContract->setText(word);
         try {
-            ui->lstContractRep->addItems(ContractionReplacements(GetSynonymDatabase(), word));
+            addWords(ui->lstContractRep, ContractionReplacements(GetSynonymDatabase(), word));
         } catch (const DbError&) {
         }
     }
     for (qsizetype i = 0; i < r.hits.size(); ++i) {
-        auto* item = new QListWidgetItem(r.hits[i].word);
+        auto* item = new WordItem(r.hits[i].word);
         item->setData(Qt::UserRole, qlonglong(i)); // the hit the row stands for
         ui->lstContract->addItem(item);
     }
@@ -575,7 +608,7 @@ void frmLangAnalyzer::contractRowClicked()
     m_contractionPickedInText = false;
     ui->lstContractRep->clear();
     try {
-        ui->lstContractRep->addItems(ContractionReplacements(GetSynonymDatabase(), row->text()));
+        addWords(ui->lstContractRep, ContractionReplacements(GetSynonymDatabase(), row->text()));
     } catch (const DbError&) {
     }
     ui->lblCurContract->setText(row->text());

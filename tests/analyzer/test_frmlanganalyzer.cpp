@@ -227,9 +227,9 @@ private slots:
         list->itemClicked(list->item(2));
         auto* reps = child<QListWidget>(QStringLiteral("lstContractRep"));
         QCOMPARE(reps->count(), 2);
-        QCOMPARE(reps->item(0)->text(), QStringLiteral("it has")); // sorted
-        reps->setCurrentRow(0);
-        reps->itemClicked(reps->item(0));
+        QCOMPARE(reps->item(0)->text(), QStringLiteral("it is")); // stored order: the likeliest first
+        reps->setCurrentRow(1);
+        reps->itemClicked(reps->item(1));
         child<QPushButton>(QStringLiteral("cmdReplace"))->click();
         QCOMPARE(box()->text(), QStringLiteral("I don't know. Don't go, it has late."));
         QCOMPARE(list->count(), 2); // rebuilt from the changed text
