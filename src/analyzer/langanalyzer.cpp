@@ -4,6 +4,7 @@
 #include "synonyms/synonymindex.h"
 
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 
 #include <algorithm>
@@ -119,18 +120,22 @@ qsizetype lineTokenCount(QStringView text)
 
 QString CleanAnalyzerText(QStringView text)
 {
-    QString out;
-    out.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* w = out.data();
+    qsizetype len = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            out += QLatin1String("  ");
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+            w[len++] = QChar(Space);
+            w[len++] = QChar(Space);
             ++i;
         } else if (c == Space || c == u'\'' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')
                    || (c >= u'a' && c <= u'z') || c == u'\u00F7') {
-            out += QChar(c);
+            w[len++] = QChar(c);
         }
     }
+    out.truncate(len);
     return out;
 }
 
@@ -203,28 +208,31 @@ QString formatFixed(double value, int decimals)
 WordFrequencies CountWordFrequencies(QStringView text, const AnalyzerProgress& progress)
 {
     WordFrequencies result;
+    // Folding keeps the length, so the tokens of the folded text line up
+    // with those of the text and serve as keys without copies.
+    const QString folded = foldWord(text);
     // Whole-word counts of every distinct token, in one pass.
-    QHash<QString, int> counts;
-    const QList<QStringView> spaceTokens = SpaceTokens(text);
-    counts.reserve(spaceTokens.size() / 4 + 16);
-    for (QStringView token : spaceTokens)
+    QHash<QStringView, int> counts;
+    for (QStringView token : SpaceTokens(folded))
         if (!token.isEmpty())
-            ++counts[foldWord(token)];
+            ++counts[token];
 
     const QString lines = lineText(text);
+    const QString foldedLines = lineText(folded);
     const QList<QStringView> tokens = SpaceTokens(lines);
-    QHash<QString, qsizetype> seen;
-    qsizetype position = 0;
-    for (QStringView token : tokens) {
-        ++position;
+    const QList<QStringView> keys = SpaceTokens(foldedLines);
+    QSet<QStringView> seen;
+    seen.reserve(counts.size());
+    for (qsizetype position = 0; position < tokens.size(); ++position) {
+        const QStringView token = tokens[position];
         if (token.isEmpty())
             continue;
-        const QString key = foldWord(token);
+        const QStringView key = keys[position];
         if (seen.contains(key))
             continue;
-        seen.insert(key, result.words.size());
+        seen.insert(key);
         result.words.append({token.toString(), counts.value(key)});
-        if (result.words.size() % 100 == 0 && !report(progress, position, tokens.size(), QStringLiteral("Counting words")))
+        if (result.words.size() % 100 == 0 && !report(progress, position + 1, tokens.size(), QStringLiteral("Counting words")))
             return result;
     }
     result.completed = true;
@@ -249,19 +257,58 @@ FrequencyFigures frequencyFigures(QStringView rawText, const QList<WordCount>& w
     return f;
 }
 
+namespace {
+
+// The characters the lookup form turns into blanks, taken from the lookup
+// form itself so the two never disagree.
+const std::vector<bool>& lookupBlanks()
+{
+    static const std::vector<bool> table = [] {
+        std::vector<bool> t(0x10000);
+        for (int c = 0; c < 0x10000; ++c)
+            t[size_t(c)] = c == ' ' || NormalizeForLookup(QString(QChar(char16_t(c)))) == QLatin1String(" ");
+        return t;
+    }();
+    return table;
+}
+
+// Length of the trimmed lookup form of token, without making it: its
+// characters other than blanks, and one blank for each run of blanks
+// between them.
+qsizetype lookupLength(QStringView token, const std::vector<bool>& blanks)
+{
+    qsizetype length = 0;
+    bool gap = false;
+    bool seen = false;
+    for (QChar ch : token) {
+        if (blanks[ch.unicode()]) {
+            gap = seen;
+            continue;
+        }
+        length += gap ? 2 : 1;
+        gap = false;
+        seen = true;
+    }
+    return length;
+}
+
+} // namespace
+
 qint64 letterCount(const QList<QStringView>& tokens)
 {
+    const std::vector<bool>& blanks = lookupBlanks();
     qint64 c = 0;
     for (QStringView token : tokens)
-        c += trimmedLength(NormalizeForLookup(token.toString()));
+        c += lookupLength(token, blanks);
     return c;
 }
 
 qint64 letterCount(const QStringList& tokens)
 {
+    const std::vector<bool>& blanks = lookupBlanks();
     qint64 c = 0;
     for (const QString& token : tokens)
-        c += trimmedLength(NormalizeForLookup(token));
+        c += lookupLength(token, blanks);
     return c;
 }
 
@@ -300,6 +347,22 @@ Readability analyzerReadability(QStringView text)
     return readability(double(letterCount(tokens)), double(tokens.size()), s);
 }
 } // namespace
+
+ReadabilityFigures readabilityFigures(QStringView text)
+{
+    ReadabilityFigures f;
+    const QString lines = lineText(text);
+    const QList<QStringView> tokens = SpaceTokens(lines);
+    if (tokens.isEmpty())
+        return f;
+    const double c = double(letterCount(tokens));
+    const double w = double(tokens.size());
+    f.averageWordLength = float(roundHalfEven(c / w, 2));
+    const Readability r = readability(c, w, double(fullStopCount(text)));
+    f.ari = float(r.ari);
+    f.colemanLiau = float(r.colemanLiau);
+    return f;
+}
 
 float AutomatedReadabilityIndex(QStringView text)
 {
@@ -352,62 +415,79 @@ inline char16_t searchChar(char16_t c)
 
 class WordTrie {
 public:
-    explicit WordTrie(const QStringList& words)
+    // Word w of list l ends at a node as the pair (l, w).
+    using Ending = std::pair<int, int>;
+
+    explicit WordTrie(const std::vector<const QStringList*>& lists)
+        : m_root(0x10000, -1)
     {
         m_ends.emplace_back();
-        for (qsizetype i = 0; i < words.size(); ++i) {
-            const QString& word = words[i];
-            if (word.isEmpty())
-                continue;
-            int node = 0;
-            for (QChar c : word) {
-                const quint64 key = edgeKey(node, searchChar(c.unicode()));
-                auto it = m_edges.find(key);
-                if (it == m_edges.end()) {
-                    const int child = int(m_ends.size());
-                    m_ends.emplace_back();
-                    it = m_edges.emplace(key, child).first;
+        for (size_t l = 0; l < lists.size(); ++l) {
+            const QStringList& words = *lists[l];
+            for (qsizetype i = 0; i < words.size(); ++i) {
+                const QString& word = words[i];
+                if (word.isEmpty())
+                    continue;
+                int node = 0;
+                for (QChar c : word) {
+                    const char16_t u = searchChar(c.unicode());
+                    int child = node == 0 ? m_root[u] : find(node, u);
+                    if (child < 0) {
+                        child = int(m_ends.size());
+                        m_ends.emplace_back();
+                        if (node == 0)
+                            m_root[u] = child;
+                        else
+                            m_edges.emplace(edgeKey(node, u), child);
+                    }
+                    node = child;
                 }
-                node = it->second;
+                m_ends[size_t(node)].push_back({int(l), int(i)});
             }
-            m_ends[size_t(node)].append(int(i));
         }
     }
     // -1 when there is no such edge.
     int next(int node, char16_t c) const
     {
-        const auto it = m_edges.find(edgeKey(node, searchChar(c)));
-        return it == m_edges.end() ? -1 : it->second;
+        const char16_t u = searchChar(c);
+        return node == 0 ? m_root[u] : find(node, u);
     }
-    const QList<int>& wordsEndingAt(int node) const { return m_ends[size_t(node)]; }
+    const std::vector<Ending>& wordsEndingAt(int node) const { return m_ends[size_t(node)]; }
     bool empty() const { return m_ends.size() == 1; }
 
 private:
     static quint64 edgeKey(int node, char16_t c) { return (quint64(quint32(node)) << 16) | c; }
+    int find(int node, char16_t u) const
+    {
+        const auto it = m_edges.find(edgeKey(node, u));
+        return it == m_edges.end() ? -1 : it->second;
+    }
+    std::vector<int> m_root; // the first character, looked up at nearly every word
     std::unordered_map<quint64, int> m_edges;
-    std::vector<QList<int>> m_ends;
+    std::vector<std::vector<Ending>> m_ends;
 };
 
-} // namespace
-
-AnalyzerSearchResult searchAnalyzerWords(QStringView text, const QStringList& words, AnalyzerKind kind,
-                                         const AnalyzerProgress& progress)
+// Every list in one pass over the text; false when cancelled.
+bool searchLists(QStringView text, const std::vector<const QStringList*>& lists, const std::vector<AnalyzerKind>& kinds,
+                 const AnalyzerProgress& progress, std::vector<AnalyzerSearchResult>& results)
 {
-    AnalyzerSearchResult result;
-    if (kind == AnalyzerKind::None)
-        return result;
-    LastAnalyzerSearch& last = lastAnalyzerSearch();
-    last.hits.clear();
-    const WordTrie trie(words);
-    if (trie.empty())
-        return result;
-
-    std::vector<std::vector<qsizetype>> starts(size_t(words.size()));
+    results.assign(lists.size(), {});
+    const WordTrie trie(lists);
     const qsizetype n = text.size();
+    const qsizetype tokenCount = spaceTokenCount(text);
+    if (trie.empty()) {
+        for (AnalyzerSearchResult& r : results)
+            r.tokenCount = tokenCount;
+        return true;
+    }
+    // starts[list][word]: where that word was accepted, in text order.
+    std::vector<std::vector<std::vector<qsizetype>>> starts(lists.size());
+    for (size_t l = 0; l < lists.size(); ++l)
+        starts[l].resize(size_t(lists[l]->size()));
     constexpr qsizetype ProgressStep = 1 << 16;
     for (qsizetype p = 0; p < n; ++p) {
         if (p % ProgressStep == 0 && !report(progress, p, n, QStringLiteral("Working")))
-            return result;
+            return false;
         if (p > 0 && IsAsciiLetter(text[p - 1]))
             continue;
         int node = 0;
@@ -415,8 +495,8 @@ AnalyzerSearchResult searchAnalyzerWords(QStringView text, const QStringList& wo
             node = trie.next(node, text[q].unicode());
             if (node < 0)
                 break;
-            const QList<int>& ending = trie.wordsEndingAt(node);
-            if (ending.isEmpty())
+            const auto& ending = trie.wordsEndingAt(node);
+            if (ending.empty())
                 continue;
             const qsizetype end = q + 1;
             if (end < n) {
@@ -425,27 +505,65 @@ AnalyzerSearchResult searchAnalyzerWords(QStringView text, const QStringList& wo
                 if (IsAsciiLetter(after) && a != u'e' && a != u'E' && a != u's' && a != u'S')
                     continue;
             }
-            if (kind == AnalyzerKind::Preposition && !(end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n'))
-                continue;
-            for (int w : ending)
-                starts[size_t(w)].push_back(p);
+            const bool lineEnd = end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n';
+            for (const auto& [l, w] : ending)
+                if (kinds[size_t(l)] != AnalyzerKind::Preposition || lineEnd)
+                    starts[size_t(l)][size_t(w)].push_back(p);
         }
     }
     if (!report(progress, n, n, QStringLiteral("Working")))
-        return result;
+        return false;
 
-    for (qsizetype w = 0; w < words.size(); ++w)
-        for (qsizetype start : starts[size_t(w)])
-            result.hits.append({words[w], start, words[w].size()});
-    result.count = qint32(result.hits.size());
-    result.tokenCount = spaceTokenCount(text);
-    if (result.count > 0 && result.tokenCount > 0) {
-        result.index = float(double(result.count) / double(result.tokenCount));
-        result.percent = float(double(result.count) * 100.0 / double(result.tokenCount));
-        last.tokenCount = result.tokenCount;
+    for (size_t l = 0; l < lists.size(); ++l) {
+        AnalyzerSearchResult& result = results[l];
+        const QStringList& words = *lists[l];
+        for (qsizetype w = 0; w < words.size(); ++w)
+            for (qsizetype start : starts[l][size_t(w)])
+                result.hits.append({words[w], start, words[w].size()});
+        result.count = qint32(result.hits.size());
+        result.tokenCount = tokenCount;
+        if (result.count > 0 && tokenCount > 0) {
+            result.index = float(double(result.count) / double(tokenCount));
+            result.percent = float(double(result.count) * 100.0 / double(tokenCount));
+        }
     }
+    return true;
+}
+
+} // namespace
+
+AnalyzerSearchResult searchAnalyzerWords(QStringView text, const QStringList& words, AnalyzerKind kind,
+                                         const AnalyzerProgress& progress)
+{
+    if (kind == AnalyzerKind::None)
+        return {};
+    LastAnalyzerSearch& last = lastAnalyzerSearch();
+    last.hits.clear();
+    std::vector<AnalyzerSearchResult> results;
+    if (!searchLists(text, {&words}, {kind}, progress, results))
+        return {};
+    AnalyzerSearchResult& result = results.front();
+    if (result.count > 0)
+        last.tokenCount = result.tokenCount;
     last.hits = result.hits;
     return result;
+}
+
+std::array<AnalyzerSearchResult, 4> searchAllAnalyzerLists(QStringView text, const std::array<QStringList, 4>& lists,
+                                                           const AnalyzerProgress& progress)
+{
+    std::vector<const QStringList*> all;
+    std::vector<AnalyzerKind> kinds;
+    for (int k = 0; k < 4; ++k) {
+        all.push_back(&lists[size_t(k)]);
+        kinds.push_back(AnalyzerKind(k));
+    }
+    std::vector<AnalyzerSearchResult> results;
+    std::array<AnalyzerSearchResult, 4> out;
+    if (searchLists(text, all, kinds, progress, results))
+        for (int k = 0; k < 4; ++k)
+            out[size_t(k)] = results[size_t(k)];
+    return out;
 }
 
 LastAnalyzerSearch& lastAnalyzerSearch()
@@ -493,8 +611,10 @@ QStringList wordsWithoutSynonyms(QStringView text, const SynonymIndex& index, co
         *cancelled = false;
     QStringList found;
     const QString clean = CleanAnalyzerText(text);
+    const QString folded = foldWord(clean);
     const QList<QStringView> tokens = SpaceTokens(clean);
-    QHash<QString, bool> known; // folded token -> is a head word
+    const QList<QStringView> keys = SpaceTokens(folded);
+    QHash<QStringView, bool> known; // folded token -> is a head word
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (i % 4096 == 0 && !report(progress, i, tokens.size(), QStringLiteral("Finding words"))) {
             if (cancelled)
@@ -504,7 +624,7 @@ QStringList wordsWithoutSynonyms(QStringView text, const SynonymIndex& index, co
         const QStringView token = tokens[i];
         if (trimmedLength(token) == 0)
             continue;
-        const QString key = foldWord(token);
+        const QStringView key = keys[i];
         auto it = known.find(key);
         if (it == known.end())
             it = known.insert(key, index.hasHeadWord(token.toString()));

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -92,6 +93,13 @@ float AverageWordLength(QStringView text); // two decimals; 0 for no tokens
 float AutomatedReadabilityIndex(QStringView text); // 0 without "."
 float ColemanLiauIndex(QStringView text); // 0 without "."
 qsizetype fullStopCount(QStringView text);
+// The three at once, the text cut once (the same values as the three calls).
+struct ReadabilityFigures {
+    float averageWordLength = 0;
+    float ari = 0;
+    float colemanLiau = 0;
+};
+ReadabilityFigures readabilityFigures(QStringView text);
 
 // Present continuous.
 QStringList FindIngWords(QStringView text); // LineTokens ending in "ing"
@@ -124,6 +132,10 @@ struct AnalyzerSearchResult {
 // an empty result.
 AnalyzerSearchResult searchAnalyzerWords(QStringView text, const QStringList& words, AnalyzerKind kind,
                                          const AnalyzerProgress& progress = {});
+// The four lists (by kind: profane, contractions, slang, prepositions) in one
+// pass: the same results as four searches. Leaves the last search alone.
+std::array<AnalyzerSearchResult, 4> searchAllAnalyzerLists(QStringView text, const std::array<QStringList, 4>& lists,
+                                                           const AnalyzerProgress& progress = {});
 // The hits and token count of the last search of the process (window state
 // the contraction replacement and the list clicks read).
 struct LastAnalyzerSearch {

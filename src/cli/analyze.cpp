@@ -220,9 +220,10 @@ int Analyze::run(const QCommandLineParser& parser)
         a.frequency = byFrequency(f.words);
         a.figures = frequencyFigures(text, f.words);
     }
-    a.averageWordLength = AverageWordLength(text);
-    a.ari = AutomatedReadabilityIndex(text);
-    a.colemanLiau = ColemanLiauIndex(text);
+    const ReadabilityFigures readability = readabilityFigures(text);
+    a.averageWordLength = readability.averageWordLength;
+    a.ari = readability.ari;
+    a.colemanLiau = readability.colemanLiau;
     a.present = presentContinuous(text);
 
     // A database without the lists (or another file) gives empty searches, as in the window.
@@ -233,8 +234,12 @@ int Analyze::run(const QCommandLineParser& parser)
     } catch (const DbError& e) {
         err() << "wordvane-cli analyze: no word lists in " << listsPath << ": " << e.message() << Qt::endl;
     }
+    std::array<QStringList, 4> words;
     for (int kind = 0; kind < 4; ++kind)
-        a.lists[kind] = searchAnalyzerWords(text, lists.list(AnalyzerKind(kind)), AnalyzerKind(kind));
+        words[size_t(kind)] = lists.list(AnalyzerKind(kind));
+    const std::array<AnalyzerSearchResult, 4> found = searchAllAnalyzerLists(text, words);
+    for (int kind = 0; kind < 4; ++kind)
+        a.lists[kind] = found[size_t(kind)];
 
     if (QFileInfo(headWordsPath).isFile()) {
         const std::unique_ptr<SynonymIndex> index = loadSynonymIndex(headWordsPath, error);

@@ -5,6 +5,7 @@
 #include "analyzer/analyzerlists.h"
 #include "analyzer/langanalyzer.h"
 #include "common/testhome.h"
+#include "engine/tokenizer.h"
 #include "shell/settings.h"
 #include "synonyms/database.h"
 #include "synonyms/synonymindex.h"
@@ -205,6 +206,19 @@ private slots:
         QCOMPARE(AverageWordLength(text), average);
         QVERIFY2(qAbs(AutomatedReadabilityIndex(text) - ari) < 1e-4, qPrintable(QString::number(AutomatedReadabilityIndex(text))));
         QVERIFY2(qAbs(ColemanLiauIndex(text) - colemanLiau) < 1e-4, qPrintable(QString::number(ColemanLiauIndex(text))));
+        const ReadabilityFigures all = readabilityFigures(text);
+        QCOMPARE(all.averageWordLength, AverageWordLength(text));
+        QCOMPARE(all.ari, AutomatedReadabilityIndex(text));
+        QCOMPARE(all.colemanLiau, ColemanLiauIndex(text));
+    }
+
+    void letterCountIsTheLookupLength()
+    {
+        const QStringList tokens{"word", "end.", "a,b", "(x)", "don't", "..", "", "a..b", "x\r\ny", QString::fromUtf8("«ñ»"), "a\t\tb"};
+        for (const QString& token : tokens) {
+            const QString normalized = NormalizeForLookup(token).trimmed();
+            QCOMPARE(letterCount(QStringList{token}), qint64(normalized.size()));
+        }
     }
 
     void roundsHalvesToEven_data()
@@ -305,6 +319,13 @@ private slots:
             for (AnalyzerKind kind : {AnalyzerKind::Slang, AnalyzerKind::Preposition}) {
                 const AnalyzerSearchResult r = searchAnalyzerWords(text, words, kind);
                 QCOMPARE(r.hits, scanSearch(text, words, kind));
+            }
+            // All four lists in one pass: the same as one search each.
+            const std::array<QStringList, 4> lists{QStringList{"a", "the"}, QStringList{"don't"}, words, QStringList{"to", "up", "in"}};
+            const std::array<AnalyzerSearchResult, 4> all = searchAllAnalyzerLists(text, lists);
+            for (int k = 0; k < 4; ++k) {
+                QCOMPARE(all[size_t(k)].hits, scanSearch(text, lists[size_t(k)], AnalyzerKind(k)));
+                QCOMPARE(all[size_t(k)].index, searchAnalyzerWords(text, lists[size_t(k)], AnalyzerKind(k)).index);
             }
         }
     }
