@@ -208,6 +208,36 @@ QString formatFixed(double value, int decimals)
 WordFrequencies CountWordFrequencies(QStringView text, const AnalyzerProgress& progress)
 {
     WordFrequencies result;
+    if (!text.contains(QLatin1String("\r\n"))) {
+        // Without line breaks the line tokens are the space tokens: one pass,
+        // one hash look-up a token, keys pointing into one folded copy.
+        const QString folded = foldWord(text);
+        QHash<QStringView, qsizetype> rows;
+        const qsizetype n = text.size();
+        const qint64 maximum = spaceTokenCount(text);
+        qint64 position = 0;
+        for (qsizetype from = 0; from <= n && n > 0;) {
+            qsizetype at = text.indexOf(Space, from);
+            if (at < 0)
+                at = n;
+            ++position;
+            if (at > from) {
+                const QStringView key = QStringView(folded).mid(from, at - from);
+                const auto it = rows.constFind(key);
+                if (it != rows.cend()) {
+                    ++result.words[it.value()].count;
+                } else {
+                    rows.insert(key, result.words.size());
+                    result.words.append({text.mid(from, at - from).toString(), 1});
+                    if (result.words.size() % 100 == 0 && !report(progress, position, maximum, QStringLiteral("Counting words")))
+                        return result;
+                }
+            }
+            from = at + 1;
+        }
+        result.completed = true;
+        return result;
+    }
     // Folding keeps the length, so the tokens of the folded text line up
     // with those of the text and serve as keys without copies.
     const QString folded = foldWord(text);
