@@ -684,6 +684,47 @@ NoSynonymFigures noSynonymFigures(QStringView rawText, const QStringList& found)
     return f;
 }
 
+std::optional<NoSynonymFigures> noSynonymFiguresOf(QStringView rawText, const SynonymIndex& index,
+                                                   const AnalyzerProgress& progress)
+{
+    NoSynonymFigures f;
+    const QString clean = CleanAnalyzerText(rawText);
+    const QString folded = foldWord(clean);
+    struct Row {
+        bool headWord = false;
+        qsizetype row = -1; // in f.words, once found
+    };
+    QHash<QStringView, Row> known; // folded token
+    const qsizetype n = clean.size();
+    qsizetype token = 0;
+    for (qsizetype from = 0; from <= n && n > 0; ++token) {
+        qsizetype at = clean.indexOf(Space, from);
+        if (at < 0)
+            at = n;
+        if (token % 4096 == 0 && !report(progress, from, n, QStringLiteral("Finding words")))
+            return std::nullopt;
+        if (at > from) {
+            const QStringView key = QStringView(folded).mid(from, at - from);
+            auto it = known.find(key);
+            if (it == known.end())
+                it = known.insert(key, {index.hasHeadWord(clean.mid(from, at - from)), -1});
+            if (!it->headWord) {
+                ++f.count;
+                if (it->row < 0) {
+                    it->row = f.words.size();
+                    f.words.append({clean.mid(from, at - from), 1});
+                } else {
+                    ++f.words[it->row].count;
+                }
+            }
+        }
+        from = at + 1;
+    }
+    if (f.count > 0)
+        f.complexityIndex = roundHalfEven(double(rawText.size()) / double(f.count), 2);
+    return f;
+}
+
 // ------------------------------------------------------------ editor commands
 
 QString averageWordLengthMessage(QStringView documentText)

@@ -169,6 +169,10 @@ struct NoSynonymFigures {
     QList<WordCount> words; // one per spelling ignoring case, first spelling, in text order
 };
 NoSynonymFigures noSynonymFigures(QStringView rawText, const QStringList& found);
+// The same figures straight from the text, without the list of every word
+// found (a long text has hundreds of thousands). Cancelled: nullopt.
+std::optional<NoSynonymFigures> noSynonymFiguresOf(QStringView rawText, const SynonymIndex& index,
+                                                   const AnalyzerProgress& progress = {});
 
 // The editor's commands.
 QString averageWordLengthMessage(QStringView documentText); // "Average word lenght is ..."

@@ -245,7 +245,7 @@ int Analyze::run(const QCommandLineParser& parser)
         const std::unique_ptr<SynonymIndex> index = loadSynonymIndex(headWordsPath, error);
         if (!index)
             return fail(error, Failed);
-        a.noSynonyms = noSynonymFigures(text, wordsWithoutSynonyms(text, *index));
+        a.noSynonyms = noSynonymFiguresOf(text, *index).value_or(NoSynonymFigures{});
     } else {
         err() << "wordvane-cli analyze: The required file for this function is missing or damaged. "
                  "This function will not work successfully. (" << headWordsPath << ")" << Qt::endl;

@@ -448,6 +448,17 @@ private slots:
         QCOMPARE(f.complexityIndex, roundHalfEven(25.0 / 4, 2));
         const QList<WordCount> rows{{"The", 2}, {"and", 1}, {"zyx", 1}};
         QCOMPARE(f.words, rows);
+        const std::optional<NoSynonymFigures> direct = noSynonymFiguresOf(text, index);
+        QVERIFY(direct);
+        QCOMPARE(direct->count, f.count);
+        QCOMPARE(direct->complexityIndex, f.complexityIndex);
+        QCOMPARE(direct->words, f.words);
+        for (quint32 seed = 1; seed <= 10; ++seed) {
+            const QString random = randomText(seed, 300);
+            const NoSynonymFigures viaList = noSynonymFigures(random, wordsWithoutSynonyms(random, index));
+            QCOMPARE(noSynonymFiguresOf(random, index)->words, viaList.words);
+            QCOMPARE(noSynonymFiguresOf(random, index)->count, viaList.count);
+        }
         bool cancelled = false;
         QVERIFY(wordsWithoutSynonyms(text, index, [](qint64, qint64, const QString&) { return false; }, &cancelled).isEmpty());
         QVERIFY(cancelled);
