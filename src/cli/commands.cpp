@@ -1,5 +1,6 @@
 #include "cli/command.h"
 
+#include "cli/analyze.h"
 #include "cli/db.h"
 #include "cli/demo.h"
 #include "cli/project.h"
@@ -15,6 +16,7 @@ const std::vector<std::unique_ptr<Command>>& commands()
         l.push_back(std::make_unique<Db>());
         l.push_back(std::make_unique<Synonymize>());
         l.push_back(std::make_unique<Project>());
+        l.push_back(std::make_unique<Analyze>());
         return l;
     }();
     return list;

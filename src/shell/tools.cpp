@@ -1,5 +1,6 @@
 #include "shell/toolregistry.h"
 
+#include "analyzer/frmlanganalyzer.h"
 #include "editor/autorunaction.h"
 #include "editor/frmmain.h"
 #include "synonyms/frmoptions.h"
@@ -15,6 +16,7 @@ void registerBuiltInTools()
     registerToolFactory(Tool::Editor, [] { return new FrmMain; });
     registerSynonymizingTools();
     registerMaintenanceTools();
+    registerAnalyzerTools();
 }
 
 } // namespace wv

@@ -1,6 +1,7 @@
 // wordvane-thesaurus: converts MyThes thesaurus files into a synonym
 // database. Run by the build to make the bundled databases; not installed.
 
+#include "analyzer/analyzerlists.h"
 #include "shell/settings.h"
 #include "synonyms/database.h"
 #include "synonyms/thesaurus/mythesreader.h"
@@ -40,6 +41,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption phrasesOption(QStringLiteral("phrases"), QStringLiteral("Extra set phrases, one a line."),
                                            QStringLiteral("file"));
     parser.addOptions({wordnetOption, frequencyOption, wordListOption, verbsOption, phrasesOption});
+    // The language analyzer's word lists: "kind=file", kind 0 profane, 1 contractions, 2 slang, 3 prepositions.
+    const QCommandLineOption analyzerListOption(QStringLiteral("analyzer-list"),
+                                                QStringLiteral("Analyzer word list as kind=file; may be repeated."),
+                                                QStringLiteral("kind=file"));
+    parser.addOption(analyzerListOption);
     parser.addPositionalArgument(QStringLiteral("thesaurus"), QStringLiteral("MyThes .dat files, the preferred first."),
                                  QStringLiteral("files..."));
     parser.process(app);
@@ -75,6 +81,25 @@ int main(int argc, char* argv[])
         const qint64 readMs = timer.elapsed();
         const std::vector<wv::SynonymEntry> written
             = wv::writeSynonymDatabase(entries, output, wv::synonymDatabasePassword(), bypass, senses ? &*senses : nullptr);
+        int analyzerEntries = 0;
+        if (parser.isSet(analyzerListOption)) {
+            wv::Database db(output, wv::synonymDatabasePassword());
+            for (const QString& spec : parser.values(analyzerListOption)) {
+                const qsizetype eq = spec.indexOf(u'=');
+                bool ok = false;
+                const int kind = spec.left(eq).toInt(&ok);
+                if (eq < 0 || !ok || kind < 0 || kind > 3) {
+                    err << "wordvane-thesaurus: --analyzer-list takes kind=file with kind 0 to 3, not " << spec << "\n";
+                    return 2;
+                }
+                try {
+                    analyzerEntries += wv::addAnalyzerEntries(db, wv::AnalyzerKind(kind), wv::readAnalyzerListFile(spec.mid(eq + 1)));
+                } catch (const QString& reason) {
+                    err << "wordvane-thesaurus: " << reason << "\n";
+                    return 1;
+                }
+            }
+        }
         const wv::ThesaurusStats stats = wv::thesaurusStats(written);
         out << output << ": " << stats.headWords << " head words (" << stats.multiWordHeads << " of several words)";
         const char* grades[] = {"100 %", "80 %", "60 %"};
@@ -83,7 +108,7 @@ int main(int argc, char* argv[])
         if (senses)
             out << "; side tables: " << senses->tables.entries.size() << " lemmas, " << senses->tables.forms.size()
                 << " forms, " << senses->tables.phrases.size() << " set phrases";
-        out << "; " << bypass.size() << " bypass words; read " << readMs << " ms, written " << timer.elapsed() - readMs << " ms\n";
+        out << "; " << bypass.size() << " bypass words; " << analyzerEntries << " analyzer list words; read " << readMs << " ms, written " << timer.elapsed() - readMs << " ms\n";
     } catch (const wv::ThesaurusError& e) {
         err << "wordvane-thesaurus: " << e.message() << "\n";
         return 1;
