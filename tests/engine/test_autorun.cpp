@@ -501,7 +501,7 @@ private slots:
         QFETCH(int, cancelAt);
         QStringList words;
         for (int i = 0; i < 3000; ++i)
-            words << QStringLiteral("The big house stands.");
+            words << QStringLiteral("A big crowd gathered.");
         const QString text = words.join(u' ');
         AutoRunOptions options;
         options.seed = 1;

@@ -317,25 +317,25 @@ void TestStepWalk::bestFittingCandidatesComeFirst()
     createSynonymDatabase(path, QStringLiteral("fixture"));
     {
         Database db(path, QStringLiteral("fixture"));
-        SynonymEntry star;
-        star.head = QStringLiteral("star");
-        star.synonyms[0] = QStringLiteral("asterisk");
-        star.synonyms[1] = QStringLiteral("celebrity");
-        addSynonymEntries(db, {star});
+        SynonymEntry small;
+        small.head = QStringLiteral("small");
+        small.synonyms[0] = QStringLiteral("minuscule");
+        small.synonyms[1] = QStringLiteral("little");
+        addSynonymEntries(db, {small});
     }
     SynonymIndex index;
     index.load(path, QStringLiteral("fixture"));
-    const QString text = QStringLiteral("The film star signed photographs for her fans.");
-    const auto candidatesOfStar = [&] {
+    const QString text = QStringLiteral("He got a small fire started and put on coffee.");
+    const auto candidatesOfSmall = [&] {
         StepWalk walk(text, false, 1);
-        while (walk.next(none) && walk.currentPhrase() != QLatin1String("star")) {
+        while (walk.next(none) && walk.currentPhrase() != QLatin1String("small")) {
         }
         return walk.lookup(index).candidates;
     };
-    QCOMPARE(candidatesOfStar(), (QStringList{"celebrity", "asterisk"}));
+    QCOMPARE(candidatesOfSmall(), (QStringList{"little", "minuscule"}));
     // Without the fit the database's order; every candidate is offered either way.
     writeFitSettings(FitSettings{false, true});
-    QCOMPARE(candidatesOfStar(), (QStringList{"asterisk", "celebrity"}));
+    QCOMPARE(candidatesOfSmall(), (QStringList{"minuscule", "little"}));
 }
 
 QTEST_GUILESS_MAIN(TestStepWalk)
