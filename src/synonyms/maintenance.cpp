@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <sys/statvfs.h>
 
@@ -317,12 +318,13 @@ bool backupSynonymDatabase(const QString& source, const QString& destination, bo
         temp.close();
         temp.setAutoRemove(false);
         const auto dropTemp = [&written] { QFile::remove(written); };
-        if (replace && QFileInfo::exists(target) && !QFile::remove(target)) {
-            dropTemp();
-            return fail(QStringLiteral("Could not replace %1.").arg(target));
-        }
-        // rename() never replaces: a copy made meanwhile by someone else stays.
-        if (!QFile::rename(written, target)) {
+        // Replacing swaps the file in one step, so a failure keeps the old
+        // copy; QFile::rename never replaces, so a copy made meanwhile by
+        // someone else stays when we were not asked to replace.
+        const bool moved = replace
+            ? std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0
+            : QFile::rename(written, target);
+        if (!moved) {
             dropTemp();
             return fail(QStringLiteral("Could not write %1.").arg(target));
         }

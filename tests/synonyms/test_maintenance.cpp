@@ -95,6 +95,18 @@ private slots:
         QCOMPARE(wvtest::fileHash(copy), wvtest::fileHash(db));
         QVERIFY(!backupSynonymDatabase(db, copy, false, &why)); // exists
         QVERIFY(why.contains(QStringLiteral("already exists")));
+        // Replacing an older copy; a folder in the way is refused and stays.
+        {
+            QFile stale(copy);
+            QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            stale.write("stale");
+        }
+        QVERIFY2(backupSynonymDatabase(db, copy, true, &why), qPrintable(why));
+        QCOMPARE(wvtest::fileHash(copy), wvtest::fileHash(db));
+        const QString folder = m_home->file("folder.mdb");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
+        QVERIFY(!backupSynonymDatabase(db, folder, true, &why));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/inside")).isDir());
         QVERIFY(!backupSynonymDatabase(db, db, true, &why)); // never over itself
         QVERIFY(!backupSynonymDatabase(m_home->file("none.mdb"), copy, true, &why));
         QVERIFY(!backupSynonymDatabase(db, m_home->file("no/such/folder/x.mdb"), true, &why));
