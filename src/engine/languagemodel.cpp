@@ -1,4 +1,5 @@
 #include "engine/languagemodel.h"
+#include "engine/wordkey.h"
 
 #include "synonyms/thesaurus/bundleddatabases.h"
 
@@ -60,32 +61,8 @@ quint32 firstSlot(quint64 hash, quint32 slotCount)
     return quint32((quint64(quint32(hash >> 32)) * slotCount) >> 32);
 }
 
-quint32 fnv1a(QByteArrayView bytes)
-{
-    quint32 h = 0x811c9dc5u;
-    for (char c : bytes)
-        h = (h ^ quint8(c)) * 0x01000193u;
-    return h;
-}
-
-bool lookupKey(QStringView word, QByteArray& key)
-{
-    if (word.isEmpty() || word.size() > 64)
-        return false;
-    bool ascii = true;
-    for (QChar c : word)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        key.resize(word.size());
-        for (qsizetype i = 0; i < word.size(); ++i) {
-            char c = char(word[i].unicode());
-            key[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-        }
-        return true;
-    }
-    key = word.toString().toLower().toUtf8();
-    return true;
-}
+using wordkey::fnv1a;
+using wordkey::lookupKey;
 
 // Linear 8-bit codes over the values' range.
 struct Quantizer {
@@ -209,7 +186,7 @@ qint32 LanguageModel::wordId(QStringView word) const
     if (m_count == 0)
         return -1;
     thread_local QByteArray key;
-    if (!lookupKey(word, key))
+    if (word.isEmpty() || !lookupKey(word, key))
         return -1;
     const QByteArrayView k(key);
     quint32 slot = fnv1a(k) & m_wordMask;

@@ -1,4 +1,5 @@
 #include "engine/wordvectors.h"
+#include "engine/wordkey.h"
 
 // The inner loops over the dimensions are the run's hottest code: let the
 // compiler vectorize them whatever the build type.
@@ -20,34 +21,8 @@ namespace {
 constexpr char Magic[8] = {'W', 'V', 'V', 'E', 'C', '2', 0, 0};
 constexpr qsizetype HeaderSize = 24;
 
-quint32 fnv1a(QByteArrayView bytes)
-{
-    quint32 h = 0x811c9dc5u;
-    for (char c : bytes)
-        h = (h ^ quint8(c)) * 0x01000193u;
-    return h;
-}
-
-// Lower-cases a word into UTF-8 for the lookup; false when it is too long to
-// be an entry.
-bool lookupKey(QStringView word, QByteArray& key)
-{
-    if (word.size() > 64)
-        return false;
-    bool ascii = true;
-    for (QChar c : word)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        key.resize(word.size());
-        for (qsizetype i = 0; i < word.size(); ++i) {
-            char c = char(word[i].unicode());
-            key[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-        }
-        return true;
-    }
-    key = word.toString().toLower().toUtf8();
-    return true;
-}
+using wordkey::fnv1a;
+using wordkey::lookupKey;
 
 } // namespace
 
