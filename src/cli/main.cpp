@@ -3,6 +3,10 @@
 
 #include <QCoreApplication>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using wv::cli::Command;
 
 static void printUsage()
@@ -21,6 +25,13 @@ static void printUsage()
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // A batch run builds and drops text buffers of many megabytes; left to
+    // glibc each one is a fresh mapping whose pages fault in again (a third
+    // of an analysis went to the kernel). Keep them in the heap instead.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wordvane-cli"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(wv::VersionText));
