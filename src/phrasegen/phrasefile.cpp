@@ -13,7 +13,16 @@ constexpr qint64 ChunkSize = 64 * 1024;
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 
+QString& endCharacterValue()
+{
+    static QString value = QStringLiteral(".");
+    return value;
+}
+
 } // namespace
+
+QString EndCharacter() { return endCharacterValue(); }
+void SetEndCharacter(const QString& end) { endCharacterValue() = end.left(1); }
 
 DelimitedFieldReader::DelimitedFieldReader() = default;
 DelimitedFieldReader::~DelimitedFieldReader() = default;

@@ -23,6 +23,12 @@ inline constexpr QChar PhraseCommaStandIn = QChar(0x00FE);
 
 using PhraseColumns = std::array<QStringList, PhraseColumnCount>;
 
+// The character appended to every generated phrase: one character or empty
+// ("Null"). Shared by the phrase generator and the paragraph generator's
+// runs; "." from program start until the phrase generator's box changes it.
+QString EndCharacter();
+void SetEndCharacter(const QString& end);
+
 // Reads fields one after the other: a field ends at a comma or at the end of
 // a line (CR LF, LF or CR), leading blanks are skipped, and a field that
 // begins with a double quote runs to the next double quote (what follows it

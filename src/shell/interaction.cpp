@@ -67,6 +67,13 @@ void ScriptedInteraction::clear()
     m_folders.clear();
     m_messages.clear();
     m_dialogs.clear();
+    m_openedFolders.clear();
+}
+
+bool ScriptedInteraction::openFolder(const QString& path)
+{
+    m_openedFolders.append(path);
+    return true;
 }
 
 int ScriptedInteraction::message(const MessageRequest& request)

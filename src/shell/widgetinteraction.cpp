@@ -1,6 +1,7 @@
 #include "shell/widgetinteraction.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -196,6 +198,11 @@ FileDialogResult WidgetInteraction::fileDialog(const FileDialogRequest& request)
 QString WidgetInteraction::browseForFolder(const QString& title, const QString& startDir)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startDir);
+}
+
+bool WidgetInteraction::openFolder(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace wv
