@@ -65,7 +65,9 @@ void frmParGen::enableRunButtons(bool enabled)
 
 void frmParGen::MainCmd(int command)
 {
-    if (command != 1 && command != 2)
+    // The buttons come back when the subset dialog closes, while the mix
+    // still runs; a second run would share its working files.
+    if ((command != 1 && command != 2) || m_running)
         return;
     const bool row = command == 1;
     enableRunButtons(false);

@@ -68,6 +68,15 @@ QList<SeedSummary> summaries(const QList<quint64>& maxima)
     return rows;
 }
 
+// With WV_SCREENSHOT_DIR set (a run under xvfb-run to look at the windows),
+// saves what the window shows.
+void shot(QWidget* window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("WV_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
 // Runs `act` on the dialog of that class once it is shown modally.
 template<class Dialog>
 void whenShown(std::function<void(Dialog*)> act, bool* seen)
@@ -170,6 +179,7 @@ private slots:
                 QCOMPARE(d->rowInterval(0), quint64(2));
                 QCOMPARE(d->rowSelected(0), quint64(2));
                 QCOMPARE(d->countText(), QStringLiteral("2 lines to generate for each file not allowing repetition."));
+                shot(d, QStringLiteral("FrmCfgSBt"));
                 d->findChild<QRadioButton*>("Opt_1")->click();
                 QCOMPARE(d->countText(), QStringLiteral("3 lines to generate for each file allowing repetition."));
                 d->findChild<QPushButton*>("Cmd_0")->click();
@@ -330,6 +340,7 @@ private slots:
         QVERIFY(d.load());
         d.setRows(summaries({10, 20}));
         d.loadProjects();
+        d.show();
         auto* list = d.findChild<QTreeWidget*>("LstViw");
         QCOMPARE(list->topLevelItemCount(), 3); // projects without content boxes too
         QTreeWidgetItem* gardenItem = list->findItems("Garden", Qt::MatchExactly).value(0);
@@ -352,6 +363,7 @@ private slots:
         QCOMPARE(d.chosenProject(), QString::number(garden));
         QVERIFY(d.findChild<QPushButton*>("Cmd_0")->isEnabled());
         d.setDelimiter(1);
+        shot(&d, QStringLiteral("FrmCntGen"));
         d.goOn();
         QVERIFY(!d.cancelled());
         QVERIFY(d.settings().toProject);
@@ -363,12 +375,14 @@ private slots:
     {
         frmParGen window;
         window.show();
+        shot(&window, QStringLiteral("frmParGen"));
         const int collapsed = window.height();
         auto* details = window.findChild<QPushButton*>("cmdDetails");
         QCOMPARE(details->text(), QStringLiteral("Explanation  >>>"));
         details->click();
         QCOMPARE(details->text(), QStringLiteral("Hide  <<<"));
         QCOMPARE(window.height(), 5595 / 15);
+        shot(&window, QStringLiteral("frmParGen-open"));
         QVERIFY(window.height() > collapsed);
         details->click();
         QCOMPARE(window.height(), collapsed);
