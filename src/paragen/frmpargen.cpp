@@ -7,7 +7,6 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/toolregistry.h"
-#include "shell/toolwindow.h"
 #include "shell/windowlist.h"
 #include "ui/busycursor.h"
 #include "ui/icons.h"
@@ -152,12 +151,8 @@ void frmParGen::closeEvent(QCloseEvent* event)
 
 void registerParagraphGeneratorTools()
 {
-    registerToolFactory(Tool::ParagraphGenerator, []() -> QWidget* {
-        auto* window = new frmParGen;
-        if (!adoptWindow(window, WindowRole::Tool))
-            return nullptr;
-        return window;
-    });
+    // The launcher and a site-builder start adopt the window themselves.
+    registerToolFactory(Tool::ParagraphGenerator, [] { return new frmParGen; });
 }
 
 } // namespace wv

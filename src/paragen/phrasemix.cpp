@@ -1,6 +1,7 @@
 #include "paragen/phrasemix.h"
 
 #include "export/projectdatabase.h"
+#include "shell/folderopener.h"
 #include "shell/interaction.h"
 #include "shell/progress.h"
 #include "shell/services.h"
@@ -484,7 +485,7 @@ bool PhraseFileMix::MixByColumn(qint64 size)
     for (int j = 0; j < n; ++j)
         report += QStringLiteral("\r\nMix_%1_").arg(j) + DerivedMixName(seedName(j), QLatin1String(OutputSuffix));
     ShowPlainMessage(report, Mb::Information);
-    Interaction::current().openFolder(m_folder);
+    OpenFolder(m_folder);
     return true;
 }
 
@@ -568,7 +569,7 @@ bool PhraseFileMix::MixByRow(qint64 size)
                          Mb::Information);
     }
     if (m_settings.noRepetition)
-        Interaction::current().openFolder(m_folder);
+        OpenFolder(m_folder);
     else
         m_settings.targetProjectId = 0;
     return true;

@@ -67,13 +67,6 @@ void ScriptedInteraction::clear()
     m_folders.clear();
     m_messages.clear();
     m_dialogs.clear();
-    m_openedFolders.clear();
-}
-
-bool ScriptedInteraction::openFolder(const QString& path)
-{
-    m_openedFolders.append(path);
-    return true;
 }
 
 int ScriptedInteraction::message(const MessageRequest& request)

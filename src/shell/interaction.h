@@ -70,8 +70,6 @@ public:
     virtual FileDialogResult fileDialog(const FileDialogRequest& request) = 0;
     // The chosen folder, or empty when cancelled.
     virtual QString browseForFolder(const QString& title, const QString& startDir) = 0;
-    // Shows the folder in the system's file browser; false when it could not.
-    virtual bool openFolder(const QString& path) { Q_UNUSED(path); return false; }
 
     static Interaction& current();
     // Installs the service for the whole process; the previous one is dropped.
@@ -91,15 +89,12 @@ public:
 
     const QList<MessageRequest>& messages() const { return m_messages; }
     const QList<FileDialogRequest>& dialogs() const { return m_dialogs; }
-    // Folders the program asked the file browser to show.
-    const QStringList& openedFolders() const { return m_openedFolders; }
     QString lastPrompt() const { return m_messages.isEmpty() ? QString() : m_messages.last().prompt; }
     void clear();
 
     int message(const MessageRequest& request) override;
     FileDialogResult fileDialog(const FileDialogRequest& request) override;
     QString browseForFolder(const QString& title, const QString& startDir) override;
-    bool openFolder(const QString& path) override;
 
 private:
     std::deque<int> m_answers;
@@ -107,7 +102,6 @@ private:
     std::deque<QString> m_folders;
     QList<MessageRequest> m_messages;
     QList<FileDialogRequest> m_dialogs;
-    QStringList m_openedFolders;
 };
 
 // The service tests install; null when another service is installed.

@@ -1,7 +1,6 @@
 #include "shell/widgetinteraction.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +8,6 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -198,11 +196,6 @@ FileDialogResult WidgetInteraction::fileDialog(const FileDialogRequest& request)
 QString WidgetInteraction::browseForFolder(const QString& title, const QString& startDir)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startDir);
-}
-
-bool WidgetInteraction::openFolder(const QString& path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace wv

@@ -38,7 +38,6 @@ public:
     int message(const MessageRequest& request) override;
     FileDialogResult fileDialog(const FileDialogRequest& request) override;
     QString browseForFolder(const QString& title, const QString& startDir) override;
-    bool openFolder(const QString& path) override;
 };
 
 } // namespace wv

@@ -11,6 +11,7 @@
 #include "phrasegen/phrasefile.h"
 #include "shell/settings.h"
 #include "shell/toolregistry.h"
+#include "shell/toolwindow.h"
 #include "shell/windowlist.h"
 #include "ui/webpage.h"
 
@@ -130,8 +131,9 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->objectName(), QStringLiteral("frmParGen"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Paragraph Generator"));
+        QVERIFY(adoptWindow(window, WindowRole::Window));
         // A second one is refused while the first is open.
-        QVERIFY(!createToolWindow(Tool::ParagraphGenerator));
+        QVERIFY(!adoptWindow(createToolWindow(Tool::ParagraphGenerator), WindowRole::Window));
         CloseWindow(window);
         unregisterToolFactory(Tool::ParagraphGenerator);
     }

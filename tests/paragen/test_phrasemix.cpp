@@ -4,6 +4,7 @@
 #include "common/testhome.h"
 #include "export/projectdatabase.h"
 #include "paragen/phrasemix.h"
+#include "shell/folderopener.h"
 #include "shell/progress.h"
 #include "shell/settings.h"
 
@@ -110,6 +111,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_seeds));
         SetEndCharacter(QStringLiteral("."));
         setContinueFlag(true);
+        clearRequestedFolders();
         writeNumberedSeed(m_seeds + QStringLiteral("A.pgf"), QStringLiteral("a"), 3);
         writeNumberedSeed(m_seeds + QStringLiteral("B.pgf"), QStringLiteral("b"), 5);
     }
@@ -142,7 +144,7 @@ private slots:
         QVERIFY(r.leftBehind.isEmpty());
         QVERIFY(!QFile::exists(mix("A.Sbt")) && !QFile::exists(mix("A.tmp")));
         QCOMPARE(m_home->ui().lastPrompt(), QStringLiteral("The next mixed files were generated:\r\nMix_0_A.Txt\r\nMix_1_B.Txt"));
-        QCOMPARE(m_home->ui().openedFolders(), QStringList{PhrasesMixFolder()});
+        QCOMPARE(requestedFolders(), QStringList{PhrasesMixFolder()});
         QCOMPARE(run.subsetSize(), qint64(0));
     }
 
@@ -213,7 +215,7 @@ private slots:
         // A's subset stays behind and is named; no output was written.
         QCOMPARE(r.leftBehind, QStringList{mix("A.Sbt")});
         QVERIFY(!QFile::exists(mix("Mix_0_A.Txt")));
-        QVERIFY(m_home->ui().openedFolders().isEmpty());
+        QVERIFY(requestedFolders().isEmpty());
     }
 
     void truncatedSeedFails()
@@ -287,7 +289,7 @@ private slots:
         QVERIFY(!QFile::exists(folder + "/Content_N_2.txt"));
         QCOMPARE(m_home->ui().lastPrompt(), QStringLiteral("1 contents boxes were generated as .txt Files.\r\nIn Folder ")
                                                 + QFileInfo(folder).fileName());
-        QCOMPARE(m_home->ui().openedFolders(), QStringList{PhrasesMixFolder()});
+        QCOMPARE(requestedFolders(), QStringList{PhrasesMixFolder()});
     }
 
     void rowAllowingRepetitionSkipsExhaustedSubset()
@@ -302,7 +304,7 @@ private slots:
         QCOMPARE(lines(folder + "/Content_N_1.txt"), QStringList{"s 1. l 1."});
         QCOMPARE(lines(folder + "/Content_N_2.txt"), QStringList{"s 2. l 2."});
         QCOMPARE(lines(folder + "/Content_N_3.txt"), QStringList{"l 3."});
-        QVERIFY(m_home->ui().openedFolders().isEmpty());
+        QVERIFY(requestedFolders().isEmpty());
     }
 
     void rowDelimiterInTextFilesLeavesNoMarks()
