@@ -3,6 +3,7 @@
 #include "engine/autorun.h"
 #include "engine/postagger.h"
 #include "engine/tokenizer.h"
+#include "paragen/phrasemix.h"
 #include "shell/services.h"
 #include "shell/settingsfile.h"
 #include "synonyms/bypasslist.h"
@@ -11,6 +12,9 @@
 #include "synonyms/thesaurus/mythesreader.h"
 #include "synonyms/thesaurus/thesaurusmapping.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -242,6 +246,62 @@ QString checkPosTaggerModel(const QByteArray& bytes)
             words.append(t);
         WV_REQUIRE(tagger.tagSentence(words).size() == words.size());
     }
+    return {};
+}
+
+QString checkPhraseMix(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    static QTemporaryDir dir;
+    WV_REQUIRE(dir.isValid());
+    const QString seeds = dir.filePath(QStringLiteral("seeds"));
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QDir(work).removeRecursively();
+    QDir().mkpath(seeds);
+    const auto write = [](const QString& path, const QByteArray& data) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+    };
+    WV_REQUIRE(write(seeds + QStringLiteral("/F.pgf"), bytes.mid(1)));
+    WV_REQUIRE(write(seeds + QStringLiteral("/G.pgf"),
+                     QByteArray("one,two,,,,,,,,,\r\nthree,four,,,,,,,,,\r\nfive,,,,,,,,,,\r\n")));
+    // Too many phrases only take time.
+    wv::SeedGrid grid;
+    if (wv::readSeedGrid(seeds + QStringLiteral("/F.pgf"), grid) && grid.maxPhrases() > 4000)
+        return {};
+
+    const quint8 options = quint8(bytes[0]);
+    wv::MixSettings settings;
+    settings.seedPaths = {seeds + QStringLiteral("/F.pgf"), seeds + QStringLiteral("/G.pgf")};
+    if (options & 0x40)
+        settings.seedPaths.swapItemsAt(0, 1);
+    settings.seedIntervals = {quint64(1 + (options >> 2 & 3)), 1};
+    settings.noRepetition = !(options & 2);
+    settings.delimiterPosition = (options >> 4) & 3;
+    const wv::MixMethod method = options & 1 ? wv::MixMethod::Row : wv::MixMethod::Column;
+    wv::SetEndCharacter(options & 0x80 ? QStringLiteral(",") : QStringLiteral("."));
+    if (wv::ScriptedInteraction* ui = wv::scriptedInteraction())
+        ui->clear();
+
+    wv::PhraseFileMix mix(settings, work);
+    const wv::MixResult result = mix.run(method);
+    wv::SetEndCharacter(QStringLiteral("."));
+    WV_REQUIRE(mix.subsetSize() == 0);
+    for (const QString& path : result.leftBehind)
+        WV_REQUIRE(QFileInfo(path).isFile());
+    if (!result.ok) {
+        WV_REQUIRE(!result.failedName.isEmpty() || !result.error.isEmpty());
+        return {};
+    }
+    // A finished run leaves no working file and every output it names.
+    WV_REQUIRE(result.leftBehind.isEmpty());
+    for (const QString& path : result.outputs)
+        WV_REQUIRE(QFileInfo(path).isFile());
+    if (method == wv::MixMethod::Column)
+        WV_REQUIRE(result.outputs.size() == 2);
+    else
+        WV_REQUIRE(result.outputs.size() == result.boxes);
     return {};
 }
 

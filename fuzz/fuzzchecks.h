@@ -21,5 +21,9 @@ QString checkAutorun(const QByteArray& bytes);
 // made right (so the checks behind it are reached); a model it takes must
 // tag without fault.
 QString checkPosTaggerModel(const QByteArray& bytes);
+// The paragraph generator's mix: the first byte picks the method, the
+// repetition, the interval, the delimiter and the end character, the rest is
+// a phrase file mixed with a small fixed one.
+QString checkPhraseMix(const QByteArray& bytes);
 
 } // namespace wvfuzz

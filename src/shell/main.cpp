@@ -4,6 +4,7 @@
 
 #include "export/launcherproject.h"
 #include "shell/errorlog.h"
+#include "shell/folderopener.h"
 #include "shell/interaction.h"
 #include "shell/launcher.h"
 #include "shell/progresswindows.h"
@@ -19,8 +20,10 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -33,6 +36,7 @@ void installDesktopServices()
 {
     wv::Interaction::install(std::make_unique<wv::WidgetInteraction>());
     wv::installProgressWindows();
+    wv::installFolderOpener([](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     wv::setErrorReportCleanup([] {
         wv::closeProgressBars();
         while (QApplication::overrideCursor())
