@@ -21,5 +21,7 @@ QString checkAutorun(const QByteArray& bytes);
 // made right (so the checks behind it are reached); a model it takes must
 // tag without fault.
 QString checkPosTaggerModel(const QByteArray& bytes);
+// The phrase file readers and writer, and a run over what they read.
+QString checkPhraseFile(const QByteArray& bytes);
 
 } // namespace wvfuzz

@@ -3,6 +3,7 @@
 #include "cli/analyze.h"
 #include "cli/db.h"
 #include "cli/demo.h"
+#include "cli/phrases.h"
 #include "cli/project.h"
 #include "cli/synonymize.h"
 
@@ -17,6 +18,7 @@ const std::vector<std::unique_ptr<Command>>& commands()
         l.push_back(std::make_unique<Synonymize>());
         l.push_back(std::make_unique<Project>());
         l.push_back(std::make_unique<Analyze>());
+        l.push_back(std::make_unique<Phrases>());
         return l;
     }();
     return list;

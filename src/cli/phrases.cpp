@@ -1,0 +1,216 @@
+#include "cli/phrases.h"
+
+#include "export/projectdatabase.h"
+#include "phrasegen/phrasegen.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace wv::cli {
+
+namespace {
+
+namespace Exit {
+inline constexpr int Ok = 0;
+inline constexpr int NotDone = 1; // too few columns, too many keywords, no such project
+inline constexpr int Usage = 2;
+inline constexpr int CannotOpen = 3; // the phrase file or the project database
+inline constexpr int Failed = 4; // a write error
+} // namespace Exit
+
+// The site builder takes no more keywords per project than the phrase list sends.
+constexpr int KeywordLimit = 1000;
+
+void fail(const QString& text)
+{
+    Command::err() << "wordvane-cli phrases: " << text << Qt::endl;
+}
+
+// "space", "null" (end only) or exactly one character.
+bool parseSeparator(const QString& text, bool allowNull, QString& value)
+{
+    if (text.compare(QLatin1String("space"), Qt::CaseInsensitive) == 0) {
+        value = QStringLiteral(" ");
+        return true;
+    }
+    if (allowNull && text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
+        value.clear();
+        return true;
+    }
+    if (text.size() == 1 && text != QLatin1String("\n") && text != QLatin1String("\r")) {
+        value = text;
+        return true;
+    }
+    return false;
+}
+
+// Collects output in a large block, so a run costs one write per block.
+class BlockWriter {
+public:
+    explicit BlockWriter(std::function<bool(const char*, qsizetype)> write) : m_write(std::move(write))
+    {
+        m_block.reserve(BlockSize + 4096);
+    }
+    bool add(std::string_view phrase)
+    {
+        m_block.append(phrase.data(), qsizetype(phrase.size()));
+        m_block.append('\n');
+        return m_block.size() < BlockSize || flush();
+    }
+    bool flush()
+    {
+        const bool ok = m_block.isEmpty() || m_write(m_block.constData(), m_block.size());
+        m_block.clear();
+        return ok;
+    }
+
+private:
+    static constexpr qsizetype BlockSize = 1 << 20;
+    std::function<bool(const char*, qsizetype)> m_write;
+    QByteArray m_block;
+};
+
+int addToProject(const QCommandLineParser& parser, const PhraseColumns& columns, int columnCount,
+                 const GenerateOptions& options)
+{
+    const quint64 total = CombinationCount(columns, columnCount);
+    if (total > quint64(KeywordLimit)) {
+        fail(QStringLiteral("the file makes %1 phrases; a project takes at most %2 keywords at a time.")
+                 .arg(total)
+                 .arg(KeywordLimit));
+        return Exit::NotDone;
+    }
+    QStringList phrases;
+    FucArmado(columns, columnCount, options, [&](std::string_view p) {
+        phrases << QString::fromUtf8(p.data(), qsizetype(p.size()));
+        return true;
+    });
+
+    const bool given = parser.isSet(QStringLiteral("project-db"));
+    const QString path = given ? QFileInfo(parser.value(QStringLiteral("project-db"))).absoluteFilePath() : QString();
+    if (given && !QFileInfo(path).isFile()) {
+        fail(QStringLiteral("Could not find the file %1.").arg(path));
+        return Exit::CannotOpen;
+    }
+    if (!DBOpen(path) || !DBCheckFile(ProjectDatabase()->path())) {
+        fail(LastDatabaseError().description.isEmpty() ? QStringLiteral("no project database is registered.")
+                                                       : LastDatabaseError().description);
+        DBClose();
+        return Exit::CannotOpen;
+    }
+    const QString shown = parser.value(QStringLiteral("to-project")).trimmed();
+    const ProjectInfo info = DBGetProject(projectNameFromDisplay(shown));
+    if (info.Pid == 0) {
+        fail(QStringLiteral("There is no project named \"%1\".").arg(shown));
+        DBClose();
+        return Exit::NotDone;
+    }
+    const KeywordBatchResult r = DBAddKeywords(info.Pid, phrases);
+    DBClose();
+    if (r.failed) {
+        fail(LastDatabaseError().description);
+        return Exit::Failed;
+    }
+    Command::out() << "Added " << r.added << " keywords to \"" << shown << "\"." << Qt::endl;
+    return Exit::Ok;
+}
+
+} // namespace
+
+void Phrases::setUp(QCommandLineParser& parser) const
+{
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The phrase generator file (.pgf)."));
+    parser.addOptions({
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("Write the phrases to this file, one a line (default: standard output)."), QStringLiteral("out")},
+        {QStringLiteral("separator"), QStringLiteral("The word separator: one character or \"space\" (default)."),
+         QStringLiteral("c")},
+        {QStringLiteral("end"), QStringLiteral("The end character: one character, \"null\" or \"space\" (default \".\")."),
+         QStringLiteral("c")},
+        {QStringLiteral("count"), QStringLiteral("Print the number of phrases only.")},
+        {QStringLiteral("to-project"),
+         QStringLiteral("Add the phrases as keywords to this project (\"New Project\" stands for \"_default\")."),
+         QStringLiteral("name")},
+        {QStringLiteral("project-db"), QStringLiteral("With --to-project: the project database file (default: the registered one)."),
+         QStringLiteral("file")},
+    });
+}
+
+int Phrases::run(const QCommandLineParser& parser)
+{
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1) {
+        fail(QStringLiteral("usage: wordvane-cli phrases FILE.pgf [-o OUT] [--separator C] [--end C|null|space] [--count]"));
+        return Exit::Usage;
+    }
+    GenerateOptions options;
+    if (parser.isSet(QStringLiteral("separator"))
+        && !parseSeparator(parser.value(QStringLiteral("separator")), false, options.separator)) {
+        fail(QStringLiteral("--separator takes one character or \"space\"."));
+        return Exit::Usage;
+    }
+    if (parser.isSet(QStringLiteral("end")) && !parseSeparator(parser.value(QStringLiteral("end")), true, options.end)) {
+        fail(QStringLiteral("--end takes one character, \"null\" or \"space\"."));
+        return Exit::Usage;
+    }
+    const bool toProject = parser.isSet(QStringLiteral("to-project"));
+    if (parser.isSet(QStringLiteral("project-db")) && !toProject) {
+        fail(QStringLiteral("--project-db goes with --to-project."));
+        return Exit::Usage;
+    }
+    if (toProject && (parser.isSet(QStringLiteral("output")) || parser.isSet(QStringLiteral("count")))) {
+        fail(QStringLiteral("--to-project does not go with --output or --count."));
+        return Exit::Usage;
+    }
+
+    PhraseColumns read;
+    QString error;
+    if (!readPhraseFile(args[0], read, &error)) {
+        fail(error);
+        return Exit::CannotOpen;
+    }
+    const ColumnState state = ColumnState::fromLoadedFile(read);
+    const int columnCount = ActiveColumnCount(state);
+    const quint64 total = columnCount >= 2 ? CombinationCount(state.columns, columnCount) : 0;
+
+    if (parser.isSet(QStringLiteral("count"))) {
+        out() << total << Qt::endl;
+        return Exit::Ok;
+    }
+    if (columnCount < 2) {
+        fail(QStringLiteral("%1 makes no phrases: it needs words in at least two columns.").arg(args[0]));
+        return Exit::NotDone;
+    }
+    if (toProject)
+        return addToProject(parser, state.columns, columnCount, options);
+
+    GenerateOutcome outcome;
+    if (parser.isSet(QStringLiteral("output"))) {
+        QSaveFile file(parser.value(QStringLiteral("output")));
+        if (!file.open(QIODevice::WriteOnly)) {
+            fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+            return Exit::CannotOpen;
+        }
+        BlockWriter writer([&](const char* data, qsizetype size) { return file.write(data, size) == size; });
+        outcome = FucArmado(state.columns, columnCount, options, [&](std::string_view p) { return writer.add(p); });
+        if (outcome != GenerateOutcome::Done || !writer.flush() || !file.commit()) {
+            fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+            return Exit::Failed;
+        }
+        return Exit::Ok;
+    }
+    out().flush();
+    BlockWriter writer([](const char* data, qsizetype size) {
+        return std::fwrite(data, 1, size_t(size), stdout) == size_t(size);
+    });
+    outcome = FucArmado(state.columns, columnCount, options, [&](std::string_view p) { return writer.add(p); });
+    const bool ok = outcome == GenerateOutcome::Done && writer.flush() && std::fflush(stdout) == 0;
+    if (!ok) {
+        fail(QStringLiteral("could not write the phrases."));
+        return Exit::Failed;
+    }
+    return Exit::Ok;
+}
+
+} // namespace wv::cli
