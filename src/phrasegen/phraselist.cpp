@@ -1,5 +1,7 @@
 #include "phrasegen/phraselist.h"
 
+#include "engine/patterns.h"
+
 #include <QSaveFile>
 #include <cmath>
 #include <functional>
@@ -172,22 +174,17 @@ bool PhraseListModel::saveParagraphs(const QString& path, int perPhrases, QStrin
     }, error);
 }
 
-int roundHalfEven(double value)
-{
-    return int(std::nearbyint(value)); // the default rounding mode is to nearest even
-}
-
 SubsetPlan planSubset(int count, double typed)
 {
     SubsetPlan plan;
-    const int n = std::abs(roundHalfEven(typed));
+    const int n = int(std::min<long long>(std::llabs(roundHalfEven(typed)), 1 << 30));
     if (n == 0 || double(n) > double(count) / 2.0)
         return plan;
     plan.ok = true;
     plan.size = n;
     const double ratio = double(count) / double(n);
     plan.shownInterval = std::round(ratio * 100.0) / 100.0;
-    plan.interval = roundHalfEven(ratio);
+    plan.interval = int(roundHalfEven(ratio));
     if (plan.shownInterval > double(plan.interval))
         plan.interval += 1;
     plan.interval = std::max(1, plan.interval);

@@ -67,7 +67,5 @@ struct SubsetPlan
 SubsetPlan planSubset(int count, double typed);
 // The first `size` phrases at positions 0, interval, ... with empty ones left out.
 std::vector<QString> subsetOf(const PhraseListModel& list, const SubsetPlan& plan);
-// Rounds as the program's figures do: halves go to the even neighbour.
-int roundHalfEven(double value);
 
 } // namespace wv

@@ -3,6 +3,7 @@
 #include "analyzer/frmlanganalyzer.h"
 #include "editor/autorunaction.h"
 #include "editor/frmmain.h"
+#include "phrasegen/frmkeyphrasegen.h"
 #include "synonyms/frmoptions.h"
 
 namespace wv {
@@ -17,6 +18,7 @@ void registerBuiltInTools()
     registerSynonymizingTools();
     registerMaintenanceTools();
     registerAnalyzerTools();
+    registerPhraseGeneratorTools();
 }
 
 } // namespace wv
