@@ -127,6 +127,8 @@ FrmKeyPhraseGen::FrmKeyPhraseGen(QWidget* parent) : QMainWindow(parent), m_ui(st
 {
     m_ui->setupUi(this);
     m_ui->TxtMsk->hide();
+    // The hint's "&Edit" leads to the first column.
+    m_ui->lblHint->setBuddy(m_ui->LstWord_0);
     buildActions();
 
     for (int i = 0; i < PhraseColumnCount; ++i) {
@@ -660,6 +662,8 @@ bool FrmKeyPhraseGen::OpenPhraseFile(const QString& given)
         column(i)->addItems(state.columns[size_t(i)]);
         column(i)->setEnabled(state.enabled[size_t(i)]);
     }
+    // The entry boxes are ready at once, not only after a click in a column.
+    RefreshColumnAvailability();
     if (!ok)
         throw std::runtime_error(error.toStdString());
     setCaptionToPath(path);
@@ -814,11 +818,10 @@ void FrmKeyPhraseGen::closeEvent(QCloseEvent* event)
 }
 
 namespace {
+// The caller adopts the window (single instance, return to the launcher).
 QWidget* createGenerator(const QString& path)
 {
     auto* window = new FrmKeyPhraseGen;
-    if (!adoptWindow(window, WindowRole::Tool))
-        return nullptr;
     if (!path.isEmpty())
         window->MainCmd(2, true, path);
     return window;

@@ -6,6 +6,7 @@
 #include "phrasegen/frmkeywordsmos.h"
 #include "phrasegen/phraselist.h"
 #include "shell/progress.h"
+#include "shell/toolregistry.h"
 #include "shell/settings.h"
 #include "shell/windowlist.h"
 #include "synonyms/synonymdb.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QTest>
@@ -166,6 +168,21 @@ private slots:
         QCOMPARE(entries(m_window->column(1)), (QStringList{"x", "y"}));
         QCOMPARE(m_window->phraseCount(), quint64(6));
         QVERIFY(!m_window->column(2)->isEnabled());
+    }
+
+    void startWithAFileNamedOnTheCommandLine()
+    {
+        const QString path = m_home->file(QStringLiteral("start.pgf"));
+        QVERIFY(writePhraseFile(path, PhraseColumns{QStringList{"a", "b"}, QStringList{"x", "y"}}));
+        registerPhraseGeneratorTools();
+        QVERIFY(isToolAvailable(Tool::PhraseGenerator));
+        std::unique_ptr<QWidget> window(openPhraseFileWindow(path));
+        auto* generator = qobject_cast<FrmKeyPhraseGen*>(window.get());
+        QVERIFY(generator);
+        QCOMPARE(entries(generator->column(1)), (QStringList{"x", "y"}));
+        QCOMPARE(generator->phraseCount(), quint64(4));
+        QVERIFY(generator->entryBox(2)->isEnabled());
+        unregisterToolFactory(Tool::PhraseGenerator);
     }
 
     void saveNeedsTwoRows()
@@ -398,6 +415,46 @@ private slots:
         u->CmdAddkeyword->click();
         const ProjectInfo info = DBGetProject(QStringLiteral("_default"));
         QCOMPARE(DBRecordCount(QStringLiteral("keywords"), info.Pid), qint64(3));
+    }
+
+    // Pictures for a look at the layout (build folder, screenshots/phrasegen).
+    void screenshots()
+    {
+        const QString folder = QStringLiteral(WV_BINARY_DIR "/screenshots/phrasegen/");
+        QDir().mkpath(folder);
+        const QString path = EnglishDatabasePath();
+        createSynonymDatabase(path, synonymDatabasePassword());
+        {
+            Database db(path, synonymDatabasePassword());
+            addSynonymWord(db, SynonymEntry{"cheap", {"inexpensive", "affordable", "low-cost", "budget", "economical", "", "", "", ""}});
+        }
+        setSynonymDatabasePath(path);
+        for (const char* w : {"cheap", "new", "used"})
+            type(0, QString::fromLatin1(w));
+        for (const char* w : {"cars", "bikes", "[-BLANK-]", "boats"})
+            type(1, QString::fromLatin1(w));
+        for (const char* w : {"in Madrid", "in Lisbon"})
+            type(2, QString::fromLatin1(w));
+        m_window->resize(1100, 480);
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->grab().save(folder + "generator.png"));
+        m_window->MainCmd(8);
+        m_window->fillDialog()->ui()->OpPercent_1->click();
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->fillDialog()->grab().save(folder + "fill.png"));
+        m_window->fillDialog()->close();
+        auto* timer = new QTimer(m_window);
+        connect(timer, &QTimer::timeout, m_window, [this, folder, timer] {
+            FrmKeywordsMos* list = m_window->phraseList();
+            if (list && list->isVisible()) {
+                list->grab().save(folder + "phraselist.png");
+                list->hide();
+                timer->deleteLater();
+            }
+        });
+        timer->start(10);
+        m_window->MainCmd(3);
+        QVERIFY(QFile::exists(folder + "phraselist.png"));
     }
 
     void contentsModeCallsTheExport()
