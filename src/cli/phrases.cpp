@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
+#include <string>
 
 namespace wv::cli {
 
@@ -44,32 +45,6 @@ bool parseSeparator(const QString& text, bool allowNull, QString& value)
     }
     return false;
 }
-
-// Collects output in a large block, so a run costs one write per block.
-class BlockWriter {
-public:
-    explicit BlockWriter(std::function<bool(const char*, qsizetype)> write) : m_write(std::move(write))
-    {
-        m_block.reserve(BlockSize + 4096);
-    }
-    bool add(std::string_view phrase)
-    {
-        m_block.append(phrase.data(), qsizetype(phrase.size()));
-        m_block.append('\n');
-        return m_block.size() < BlockSize || flush();
-    }
-    bool flush()
-    {
-        const bool ok = m_block.isEmpty() || m_write(m_block.constData(), m_block.size());
-        m_block.clear();
-        return ok;
-    }
-
-private:
-    static constexpr qsizetype BlockSize = 1 << 20;
-    std::function<bool(const char*, qsizetype)> m_write;
-    QByteArray m_block;
-};
 
 int addToProject(const QCommandLineParser& parser, const PhraseColumns& columns, int columnCount,
                  const GenerateOptions& options)
@@ -192,20 +167,20 @@ int Phrases::run(const QCommandLineParser& parser)
             fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
             return Exit::CannotOpen;
         }
-        BlockWriter writer([&](const char* data, qsizetype size) { return file.write(data, size) == size; });
-        outcome = FucArmado(state.columns, columnCount, options, [&](std::string_view p) { return writer.add(p); });
-        if (outcome != GenerateOutcome::Done || !writer.flush() || !file.commit()) {
+        outcome = WritePhraseLines(state.columns, columnCount, options, [&](const char* data, size_t size) {
+            return file.write(data, qint64(size)) == qint64(size);
+        });
+        if (outcome != GenerateOutcome::Done || !file.commit()) {
             fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
             return Exit::Failed;
         }
         return Exit::Ok;
     }
     out().flush();
-    BlockWriter writer([](const char* data, qsizetype size) {
-        return std::fwrite(data, 1, size_t(size), stdout) == size_t(size);
+    outcome = WritePhraseLines(state.columns, columnCount, options, [](const char* data, size_t size) {
+        return std::fwrite(data, 1, size, stdout) == size;
     });
-    outcome = FucArmado(state.columns, columnCount, options, [&](std::string_view p) { return writer.add(p); });
-    const bool ok = outcome == GenerateOutcome::Done && writer.flush() && std::fflush(stdout) == 0;
+    const bool ok = outcome == GenerateOutcome::Done && std::fflush(stdout) == 0;
     if (!ok) {
         fail(QStringLiteral("could not write the phrases."));
         return Exit::Failed;

@@ -107,6 +107,13 @@ struct GenerateOptions
 GenerateOutcome FucArmado(const PhraseColumns& columns, int columnCount, const GenerateOptions& options,
                           const PhraseSink& sink, quint64* made = nullptr);
 
+// The same phrases as FucArmado, each followed by a line feed, handed to
+// write in blocks of about a megabyte (the batch path: no progress display;
+// the continue flag is read once per turn of the second-last column).
+using PhraseBlockWriter = std::function<bool(const char* data, size_t size)>;
+GenerateOutcome WritePhraseLines(const PhraseColumns& columns, int columnCount, const GenerateOptions& options,
+                                 const PhraseBlockWriter& write, quint64* made = nullptr);
+
 // Number of phrases a run over columns 0 to columnCount-1 makes (saturates).
 quint64 CombinationCount(const PhraseColumns& columns, int columnCount);
 

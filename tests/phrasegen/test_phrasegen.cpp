@@ -88,6 +88,43 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QStringList, expected);
         QCOMPARE(run(makeColumns(columns), int(columns.size()), separator, end), expected);
+
+        // The batch writer gives the same lines.
+        GenerateOptions o;
+        o.separator = separator;
+        o.end = end;
+        QByteArray written;
+        QCOMPARE(WritePhraseLines(makeColumns(columns), int(columns.size()), o, [&](const char* d, size_t n) {
+                     written.append(d, qsizetype(n));
+                     return true;
+                 }),
+                 GenerateOutcome::Done);
+        QCOMPARE(QString::fromUtf8(written), expected.join(u'\n') + u'\n');
+    }
+
+    void batchWriterMatchesAcrossEdges()
+    {
+        // Tokens and dot pairs made across the join of the last column.
+        const PhraseColumns columns = makeColumns({{"x[", "x.", "[-BLANK-]"}, {"BLANK-]b", ".y", "z", "..."}, {"end.", "[-BLANK-]", "w"}});
+        for (const QString& sep : {QStringLiteral(" "), QStringLiteral("."), QStringLiteral("-")}) {
+            GenerateOptions o;
+            o.separator = sep;
+            o.end = QStringLiteral(".");
+            QStringList one;
+            FucArmado(columns, 3, o, [&](std::string_view p) {
+                one << QString::fromUtf8(p.data(), qsizetype(p.size()));
+                return true;
+            });
+            QByteArray written;
+            WritePhraseLines(columns, 3, o, [&](const char* d, size_t n) {
+                written.append(d, qsizetype(n));
+                return true;
+            });
+            QCOMPARE(QString::fromUtf8(written), one.join(u'\n') + u'\n');
+        }
+        // "x[", the separator "-" and "BLANK-]b" make a token only when joined.
+        QCOMPARE(CleanPhrase(QStringLiteral("x[-BLANK-]b"), QStringLiteral("-"), QString()), QStringLiteral("x-b"));
+        QCOMPARE(CleanPhrase(QStringLiteral("x [-BLANK-]  y..z"), QStringLiteral(" "), QStringLiteral(";")), QStringLiteral("x y. z;"));
     }
 
     void singleColumnMakesNothing()
