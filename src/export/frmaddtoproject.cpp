@@ -11,7 +11,6 @@
 #include "shell/windowlist.h"
 #include "ui/webpage.h"
 
-#include <QPointer>
 
 namespace wv {
 
@@ -186,10 +185,9 @@ void FrmAddtoProject::addKeywords()
                     Mb::Critical);
         return;
     }
-    QPointer<QWidget> list = parentWidget();
+    // The phrase list stays up under the progress window: hiding it would end
+    // its modal turn and the generator would take input again mid-export.
     hide();
-    if (list)
-        list->hide();
     const QString caption = QStringLiteral("Adding keywords to '") + m_ui->cbxProjects->currentText() + QStringLiteral("'...");
     auto progress = openProgress(ProgressStyle::Waiting, caption);
     int failures = 0;
@@ -210,8 +208,6 @@ void FrmAddtoProject::addKeywords()
     setContinueFlag(true);
     if (cancelled)
         ShowMessage(QString::number(added) + QStringLiteral(" keywords added until cancelation."));
-    if (list)
-        list->show();
     if (failures > 0)
         ShowMessage(QStringLiteral("Some keywords could not be added."), Mb::Information);
     CloseWindow(this);
