@@ -25,5 +25,7 @@ QString checkPosTaggerModel(const QByteArray& bytes);
 // repetition, the interval, the delimiter and the end character, the rest is
 // a phrase file mixed with a small fixed one.
 QString checkPhraseMix(const QByteArray& bytes);
+// The phrase file readers and writer, and a run over what they read.
+QString checkPhraseFile(const QByteArray& bytes);
 
 } // namespace wvfuzz

@@ -4,6 +4,7 @@
 #include "cli/db.h"
 #include "cli/demo.h"
 #include "cli/paragraphs.h"
+#include "cli/phrases.h"
 #include "cli/project.h"
 #include "cli/synonymize.h"
 
@@ -19,6 +20,7 @@ const std::vector<std::unique_ptr<Command>>& commands()
         l.push_back(std::make_unique<Project>());
         l.push_back(std::make_unique<Analyze>());
         l.push_back(std::make_unique<Paragraphs>());
+        l.push_back(std::make_unique<Phrases>());
         return l;
     }();
     return list;

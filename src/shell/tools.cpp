@@ -4,6 +4,8 @@
 #include "editor/autorunaction.h"
 #include "editor/frmmain.h"
 #include "paragen/frmpargen.h"
+#include "paragen/phrasefilemixrun.h"
+#include "phrasegen/frmkeyphrasegen.h"
 #include "synonyms/frmoptions.h"
 
 namespace wv {
@@ -19,6 +21,13 @@ void registerBuiltInTools()
     registerMaintenanceTools();
     registerAnalyzerTools();
     registerParagraphGeneratorTools();
+    registerPhraseGeneratorTools();
+    // The phrase generator's row and column buttons start the paragraph generator's runs.
+    FrmKeyPhraseGen::setPhraseFileMixRunner(
+        [](QWidget* parent, PhraseMixMethod method, const QString& folder, const QStringList& names) {
+            runPhraseFileMix(parent, method == PhraseMixMethod::Row ? MixMethod::Row : MixMethod::Column,
+                             folder, names);
+        });
 }
 
 } // namespace wv

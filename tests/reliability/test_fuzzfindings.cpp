@@ -20,6 +20,7 @@ const std::pair<const char*, Check> Targets[] = {
     {"autorun", wvfuzz::checkAutorun},
     {"postagger_model", wvfuzz::checkPosTaggerModel},
     {"phrase_mix", wvfuzz::checkPhraseMix},
+    {"phrase_file", wvfuzz::checkPhraseFile},
 };
 
 } // namespace

@@ -1,0 +1,114 @@
+// `wordvane-cli phrases`: outputs and exit codes on a fresh data folder, run
+// as a separate process.
+
+#include "common/testhome.h"
+#include "export/projectdatabase.h"
+#include "phrasegen/phrasefile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace wv;
+
+namespace {
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+} // namespace
+
+class TestPhrasesCli : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<wvtest::TempHome> m_home;
+
+    Run cli(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_home->path());
+        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{"phrases"} + args);
+        if (!p.waitForFinished(60000))
+            return {};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QString pgf(const PhraseColumns& columns)
+    {
+        const QString path = m_home->file(QStringLiteral("in.pgf"));
+        [&] { QVERIFY(writePhraseFile(path, columns)); }();
+        return path;
+    }
+
+private slots:
+    void init() { m_home = std::make_unique<wvtest::TempHome>(); }
+    void cleanup()
+    {
+        DBClose();
+        m_home.reset();
+    }
+
+    void writesEveryPhrase_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("defaults") << QStringList{} << "a1 b1.\na1 b2.\na2 b1.\na2 b2.\n";
+        QTest::newRow("comma and no end") << QStringList{"--separator", ",", "--end", "null"}
+                                          << "a1,b1\na1,b2\na2,b1\na2,b2\n";
+        QTest::newRow("end space") << QStringList{"--end", "space"} << "a1 b1 \na1 b2 \na2 b1 \na2 b2 \n";
+    }
+
+    void writesEveryPhrase()
+    {
+        QFETCH(QStringList, options);
+        const QString in = pgf({QStringList{"a1", "a2"}, QStringList{"b1", "b2"}});
+        Run r = cli(QStringList{in} + options);
+        QCOMPARE(r.code, 0);
+        QTEST(r.out, "expected");
+        const QString out = m_home->file(QStringLiteral("out.txt"));
+        r = cli(QStringList{in, "-o", out} + options);
+        QCOMPARE(r.code, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTEST(QString::fromUtf8(f.readAll()), "expected");
+    }
+
+    void countsAndRefuses()
+    {
+        const QString in = pgf({QStringList{"a", "b", "c"}, QStringList{"x", "y"}, QStringList{"1", "2", "3", "4"}});
+        Run r = cli({in, "--count"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QStringLiteral("24"));
+        QCOMPARE(cli({in, "--separator", "ab"}).code, 2);
+        QCOMPARE(cli({in, "--end", "nothing"}).code, 2);
+        QCOMPARE(cli({m_home->file("missing.pgf")}).code, 3);
+        const QString one = pgf({QStringList{"a", "b"}});
+        r = cli({one});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("at least two columns")));
+        QVERIFY(cli({"--help"}).out.contains(QStringLiteral("--to-project")));
+    }
+
+    void addsKeywordsToAProject()
+    {
+        const QString porch = m_home->file(QStringLiteral("porch.mdb"));
+        createProjectDatabase(porch);
+        const QString in = pgf({QStringList{"red", "blue"}, QStringList{"car", "bike"}});
+        Run r = cli({in, "--to-project", "New Project", "--project-db", porch});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("Added 4 keywords")));
+        QVERIFY(DBOpen(porch));
+        QCOMPARE(DBRecordCount(QStringLiteral("keywords"), DBGetProject(QStringLiteral("_default")).Pid), qint64(4));
+        DBClose();
+        QCOMPARE(cli({in, "--to-project", "nobody", "--project-db", porch}).code, 1);
+        QCOMPARE(cli({in, "--project-db", porch}).code, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhrasesCli)
+#include "test_phrasescli.moc"
