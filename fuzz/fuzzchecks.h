@@ -21,5 +21,8 @@ QString checkAutorun(const QByteArray& bytes);
 // made right (so the checks behind it are reached); a model it takes must
 // tag without fault.
 QString checkPosTaggerModel(const QByteArray& bytes);
+// The web page reader of the content generator and the paragraph steps the
+// picked text goes through.
+QString checkHtmlBodyText(const QByteArray& bytes);
 
 } // namespace wvfuzz

@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "cli/analyze.h"
+#include "cli/contents.h"
 #include "cli/db.h"
 #include "cli/demo.h"
 #include "cli/project.h"
@@ -17,6 +18,8 @@ const std::vector<std::unique_ptr<Command>>& commands()
         l.push_back(std::make_unique<Synonymize>());
         l.push_back(std::make_unique<Project>());
         l.push_back(std::make_unique<Analyze>());
+        l.push_back(std::make_unique<Contents>());
+        l.push_back(std::make_unique<Mix>());
         return l;
     }();
     return list;

@@ -1,6 +1,7 @@
 #include "shell/toolregistry.h"
 
 #include "analyzer/frmlanganalyzer.h"
+#include "contentgen/frmsynongenerator.h"
 #include "editor/autorunaction.h"
 #include "editor/frmmain.h"
 #include "synonyms/frmoptions.h"
@@ -17,6 +18,7 @@ void registerBuiltInTools()
     registerSynonymizingTools();
     registerMaintenanceTools();
     registerAnalyzerTools();
+    registerContentGeneratorTools();
 }
 
 } // namespace wv
