@@ -1,5 +1,7 @@
 #include "contentgen/htmlbodytext.h"
 
+#include "shell/services.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -110,7 +112,8 @@ bool declaresCharset(const QByteArray& bytes)
 bool validUtf8(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(bytes);
+    const QString text = decoder.decode(bytes); // decodes only when made a string
+    Q_UNUSED(text);
     return !decoder.hasError();
 }
 
@@ -120,11 +123,19 @@ QString htmlBodyText(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return {};
+    // Without a declaration the page is decoded as text files are (UTF-8,
+    // else Windows-1252) and handed over as UTF-8.
     const char* encoding = nullptr;
-    if (!declaresCharset(bytes))
-        encoding = validUtf8(bytes) ? "UTF-8" : "WINDOWS-1252";
+    QByteArray page = bytes;
+    if (!declaresCharset(bytes)) {
+        if (!validUtf8(bytes))
+            page = decodeText(bytes).toUtf8();
+        encoding = "UTF-8";
+    }
+    if (page.size() > std::numeric_limits<int>::max())
+        return {};
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, encoding, options);
+    htmlDocPtr doc = htmlReadMemory(page.constData(), int(page.size()), nullptr, encoding, options);
     if (!doc)
         return {};
     const xmlNode* root = xmlDocGetRootElement(doc);

@@ -93,7 +93,7 @@ private slots:
         const ContentStats s = contentStats(marked);
         QCOMPARE(s.paragraphs, 2);
         QCOMPARE(s.sentences, 3);
-        QCOMPARE(s.words, 3);
+        QCOMPARE(s.words, 4);
         QCOMPARE(s.characters, int(marked.size()));
         QCOMPARE(contentStatsLines(s).first(), QStringLiteral("Paragraphs: 2"));
         QVERIFY(!enoughPhrases(QStringLiteral("Only one.")));

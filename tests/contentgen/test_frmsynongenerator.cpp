@@ -6,6 +6,7 @@
 #include "contentgen/frmwebpick.h"
 #include "contentgen/phrasemixertab.h"
 #include "export/projectdatabase.h"
+#include "shell/services.h"
 #include "shell/settings.h"
 #include "shell/toolregistry.h"
 #include "shell/windowlist.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -45,6 +47,16 @@ T* find(QWidget* w, const char* name)
     if (!c)
         qFatal("no control %s", name);
     return c;
+}
+
+// With WV_SCREENSHOT_DIR set (a run under xvfb-run), the window as it looks.
+void snapshot(QWidget* window, const char* name)
+{
+    const QString dir = qEnvironmentVariable("WV_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(200);
+    window->grab().save(QDir(dir).filePath(QLatin1String(name) + QStringLiteral(".png")));
 }
 
 const QString Source = QStringLiteral("The big house stood there. A small garden lay behind it.\n"
@@ -96,6 +108,7 @@ private slots:
         QCOMPARE(m_home->ui().lastPrompt(), QStringLiteral("You need to enter at least two phrases"));
 
         box->setPlainText(Source);
+        snapshot(window, "step1");
         next->click();
         QCOMPARE(window->page(), 1);
         QCOMPARE(next->text(), QStringLiteral("Generate!"));
@@ -118,10 +131,12 @@ private slots:
         find<QComboBox>(window, "cbxNumberOfContent")->setCurrentText(QStringLiteral("5"));
         find<QRadioButton>(window, "OptYesNo_1")->setChecked(true);
         find<QLineEdit>(window, "txtBaseName")->setText(QStringLiteral("Doc"));
+        snapshot(window, "step2");
 
         // No folder yet: asked for one.
         const QString folder = m_home->file(QStringLiteral("generated"));
         QVERIFY(QDir().mkpath(folder));
+        m_home->ui().clear();
         m_home->ui().setNextFolder(folder);
         QPointer<frmSynonGenerator> alive(window);
         next->click();
@@ -162,6 +177,7 @@ private slots:
             auto* picker = qobject_cast<frmWebPick*>(QApplication::activeModalWidget());
             QVERIFY(picker);
             QVERIFY(!picker->bodyText().isEmpty());
+            snapshot(picker, "webpick");
             find<QPushButton>(picker, "cmdPick")->click();
         });
         window.pickFromWeb(QStringLiteral(WV_SOURCE_DIR "/tests/contentgen/data/page.html"));
@@ -174,13 +190,16 @@ private slots:
     {
         registerContentGeneratorTools();
         QVERIFY(isToolAvailable(Tool::ContentGenerator));
-        QWidget* w = createToolWindow(Tool::ContentGenerator);
+        QPointer<QWidget> w = createToolWindow(Tool::ContentGenerator);
         QVERIFY(w);
         QCOMPARE(w->objectName(), QStringLiteral("frmSynonGenerator"));
+        w->show();
         // One window at a time.
         QVERIFY(!createToolWindow(Tool::ContentGenerator));
-        w->close();
-        QTRY_VERIFY(!findWindow(QStringLiteral("frmSynonGenerator")));
+        QVERIFY(w);
+        find<QPushButton>(w, "cmdClose")->click();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(!findWindow(QStringLiteral("frmSynonGenerator")));
     }
 
     void mixerTab()
@@ -194,6 +213,10 @@ private slots:
         QVERIFY(find<QCheckBox>(options, "ChkSynonymize")->isChecked());
         QVERIFY(!find<QCheckBox>(options, "ChkParagraphs")->isChecked());
         QVERIFY(!find<QCheckBox>(options, "ChkVerbs")->isEnabled());
+        options->show();
+        options->findChild<QTabWidget*>(QStringLiteral("tbsOptions"))->setCurrentIndex(1);
+        snapshot(options, "mixer");
+        options->hide();
 
         // 101 is refused before any export window opens.
         int opened = 0;
