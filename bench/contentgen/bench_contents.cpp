@@ -2,7 +2,7 @@
 // database: the index is loaded once, then each run's sentence analysis and
 // document making are timed apart, with the distinctness of the set.
 //
-//   bench_contents [--db FILE] [--source FILE] [--kb 5] [--repeat 3]
+//   bench_contents [--db FILE] [--source FILE] [--kb 5] [--repeat 3] [--grade 100]
 
 #include "contentgen/contentgen.h"
 #include "shell/settings.h"
@@ -78,6 +78,7 @@ int main(int argc, char** argv)
         {"source", "Text whose paragraphs make the source.", "file", QStringLiteral(WV_SAMPLE)},
         {"kb", "Size of the source in KB.", "n", "5"},
         {"repeat", "Runs of each kind.", "n", "3"},
+        {"grade", "Grade of equivalence of the synonyms: 100, 80 or 60.", "grade", "100"},
     });
     parser.process(app);
     QTemporaryDir home;
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
         o.count = 1000;
         o.step = 50;
         o.seed = quint64(r + 1);
+        o.grade = parser.value("grade").toInt();
         report("1000, 50 %, fitted", wv::CreateDocuments(marked, o, index), source, false);
         o.count = 100;
         report(" 100, 50 %, fitted", wv::CreateDocuments(marked, o, index), source, false);
