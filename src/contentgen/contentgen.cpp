@@ -59,10 +59,13 @@ QStringList preparedPieces(const QString& marked)
     cut.removeLast();
     for (qsizetype j = 0; j < cut.size(); ++j) {
         QString& p = cut[j];
-        if (p.contains(u'\r'))
-            p.replace(u'\r', u'.');
-        else if (j > 0)
+        // A sentence that starts on the line of the one before keeps its
+        // full stop, even when a line break follows inside it.
+        if (j > 0 && !p.trimmed().startsWith(u'\r'))
             p = QStringLiteral(". ") + p.trimmed();
+        else if (j > 0 && p.contains(u'\r'))
+            p = p.trimmed();
+        p.replace(u'\r', u'.');
     }
     return cut;
 }
@@ -70,8 +73,10 @@ QStringList preparedPieces(const QString& marked)
 Piece makePiece(QString text)
 {
     Piece piece;
-    if (text.startsWith(PieceMarker)) {
-        text.remove(PieceMarker);
+    // Doubled markers at the start (empty lines) give one break; a marker
+    // further on is a line break inside the sentence and stays.
+    while (text.startsWith(PieceMarker)) {
+        text.remove(0, PieceMarker.size());
         piece.marker = true;
     }
     piece.words = text.split(u' ');

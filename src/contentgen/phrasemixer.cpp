@@ -206,7 +206,7 @@ MixerRun MixContents(const QString& source, const MixerOptions& options, const S
         const long long rounds = roundHalfEven(Factorial(n + 1) / 6.0);
         int c = 0;
         for (long long l = 0; l <= rounds && j < howMany && continueFlag() && !run.failed;) {
-            for (int t = 0; t < 3 && j < howMany && !run.failed; ++t) {
+            for (int t = 0; t < 3 && j < howMany && !run.failed && continueFlag(); ++t) {
                 const int p = std::max(j - 1, 0);
                 if (options.synonymize && p < pieces.size())
                     pieces[p] = synonymizer.synonymize(pieces[p]);

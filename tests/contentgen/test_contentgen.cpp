@@ -134,6 +134,10 @@ private slots:
             << "A big house. A big car. Trailing big words" << 0 << "A big house. A big car.";
         QTest::newRow("doubled paragraph marker")
             << "One a. Two b.\r\n\r\nThree c." << 0 << "One a. Two b.\r\nThree c.";
+        QTest::newRow("line break inside a sentence keeps the words apart")
+            << "Intro here.\r\nWe deny you\r\nthese rights. More text." << 0 << "Intro here.\r\nWe deny you.\r\nthese rights. More text.";
+        QTest::newRow("full stop kept before a sentence with a line break")
+            << "One a.  Two b\r\nthree c. End." << 0 << "One a. Two b.\r\nthree c. End.";
         QTest::newRow("underscore is a paragraph break") << "My_name is Ann. We go." << 0 << "My\r\nname is Ann. We go.";
         QTest::newRow("0 % replaces none") << "The big house. The big car." << 0 << "The big house. The big car.";
         QTest::newRow("100 % replaces every word found") << "The big house. The big car." << 100 << "The large home. The large auto.";
