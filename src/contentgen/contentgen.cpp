@@ -61,10 +61,11 @@ QStringList preparedPieces(const QString& marked)
         QString& p = cut[j];
         // A sentence that starts on the line of the one before keeps its
         // full stop, even when a line break follows inside it.
-        if (j > 0 && !p.trimmed().startsWith(u'\r'))
-            p = QStringLiteral(". ") + p.trimmed();
-        else if (j > 0 && p.contains(u'\r'))
-            p = p.trimmed();
+        // Blanks only: a line break at either end is part of the text.
+        if (j > 0 && !trimBlanks(p).startsWith(u'\r'))
+            p = QStringLiteral(". ") + trimBlanks(p);
+        else if (j > 0)
+            p = trimBlanks(p);
         p.replace(u'\r', u'.');
     }
     return cut;
