@@ -1,5 +1,7 @@
 #include "fuzzchecks.h"
 
+#include "contentgen/contentgen.h"
+#include "contentgen/htmlbodytext.h"
 #include "engine/autorun.h"
 #include "engine/postagger.h"
 #include "engine/tokenizer.h"
@@ -302,6 +304,23 @@ QString checkPhraseMix(const QByteArray& bytes)
         WV_REQUIRE(result.outputs.size() == 2);
     else
         WV_REQUIRE(result.outputs.size() == result.boxes);
+QString checkHtmlBodyText(const QByteArray& bytes)
+{
+    const QString text = wv::htmlBodyText(bytes);
+    // Lines joined by CR LF, none empty, no blank at either end of a line.
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        WV_REQUIRE(!text.isEmpty() ? !line.isEmpty() : true);
+        WV_REQUIRE(!line.contains(u'\r') && !line.contains(u'\n'));
+        WV_REQUIRE(line.isEmpty() || (!line.front().isSpace() && !line.back().isSpace()));
+    }
+    const QString picked = wv::pickedSourceText(text);
+    WV_REQUIRE(!picked.contains(u'\r'));
+    const QString marked = wv::MarkParagraphs(text);
+    WV_REQUIRE(!marked.contains(QStringLiteral("\r\n")));
+    WV_REQUIRE(wv::contentStats(marked).characters == marked.size());
+    wv::RunRandom random(1);
+    const QString shuffled = wv::ShuffleParagraphs(marked, random);
+    WV_REQUIRE(shuffled.isEmpty() || shuffled.endsWith(QStringLiteral("\r\n")));
     return {};
 }
 

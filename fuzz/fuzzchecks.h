@@ -27,5 +27,8 @@ QString checkPosTaggerModel(const QByteArray& bytes);
 QString checkPhraseMix(const QByteArray& bytes);
 // The phrase file readers and writer, and a run over what they read.
 QString checkPhraseFile(const QByteArray& bytes);
+// The web page reader of the content generator and the paragraph steps the
+// picked text goes through.
+QString checkHtmlBodyText(const QByteArray& bytes);
 
 } // namespace wvfuzz

@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "cli/analyze.h"
+#include "cli/contents.h"
 #include "cli/db.h"
 #include "cli/demo.h"
 #include "cli/paragraphs.h"
@@ -21,6 +22,8 @@ const std::vector<std::unique_ptr<Command>>& commands()
         l.push_back(std::make_unique<Analyze>());
         l.push_back(std::make_unique<Paragraphs>());
         l.push_back(std::make_unique<Phrases>());
+        l.push_back(std::make_unique<Contents>());
+        l.push_back(std::make_unique<Mix>());
         return l;
     }();
     return list;

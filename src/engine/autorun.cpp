@@ -1,6 +1,7 @@
 #include "engine/autorun.h"
 
 #include "engine/articles.h"
+#include "engine/gradechoices.h"
 #include "engine/markup.h"
 #include "engine/tokenizer.h"
 #include "engine/wordforms.h"
@@ -306,19 +307,7 @@ private:
     // as the fit judges them.
     QStringList fitChoices(const SynonymEntry& entry, const QString& word) const
     {
-        QStringList values;
-        for (int r = 0; r < 2; ++r)
-            values.append(fromStoredText(entry.value(m_tables[r]).trimmed()));
-        values.append(asignaCandidates(entry, m_options.grade, word));
-        QStringList choices;
-        for (const QString& value : values) {
-            if (!isUsableSynonym(value, word))
-                continue;
-            const QString choice = StripWordClassTag(value.trimmed());
-            if (!choices.contains(choice, Qt::CaseInsensitive))
-                choices.append(choice);
-        }
-        return choices;
+        return gradeChoices(entry, m_options.grade, word);
     }
 
     // The search is anchored to the span's own tokens: an occurrence further
@@ -547,6 +536,24 @@ QString Random_word(const QStringList& candidates, double u)
     const qsizetype last = candidates.size() - 1;
     const qsizetype index = std::clamp<qsizetype>(qsizetype(roundHalfEven(u * double(last))), 0, last);
     return candidates.at(index);
+}
+
+QStringList gradeChoices(const SynonymEntry& entry, int grade, const QString& word)
+{
+    const QList<int> tables = gradeTableIndexes(grade);
+    QStringList values;
+    for (int r = 0; r < 2 && r < tables.size(); ++r)
+        values.append(fromStoredText(entry.value(tables[r]).trimmed()));
+    values.append(asignaCandidates(entry, grade, word));
+    QStringList choices;
+    for (const QString& value : values) {
+        if (!isUsableSynonym(value, word))
+            continue;
+        const QString choice = StripWordClassTag(value.trimmed());
+        if (!choices.contains(choice, Qt::CaseInsensitive))
+            choices.append(choice);
+    }
+    return choices;
 }
 
 QString asigna_word(const SynonymEntry& entry, int grade, const QString& word, RunRandom& random)

@@ -1,8 +1,11 @@
 #include "shell/toolregistry.h"
 
 #include "analyzer/frmlanganalyzer.h"
+#include "contentgen/frmsynongenerator.h"
+#include "contentgen/phrasemixertab.h"
 #include "editor/autorunaction.h"
 #include "editor/frmmain.h"
+#include "export/frmaddtoproject.h"
 #include "paragen/frmpargen.h"
 #include "paragen/phrasefilemixrun.h"
 #include "phrasegen/frmkeyphrasegen.h"
@@ -28,6 +31,9 @@ void registerBuiltInTools()
             runPhraseFileMix(parent, method == PhraseMixMethod::Row ? MixMethod::Row : MixMethod::Column,
                              folder, names);
         });
+    registerContentGeneratorTools();
+    // The phrase mixer's "Add to Portalis Project" opens the export window in contents mode.
+    setContentsExportWindow(&FrmAddtoProject::openForContents);
 }
 
 } // namespace wv

@@ -1,7 +1,9 @@
 #include "synonyms/frmoptions.h"
 #include "ui_frmoptions.h"
 
+#include "contentgen/phrasemixertab.h"
 #include "editor/frmmain.h"
+#include "editor/richtextbox.h"
 #include "editor/frmreplace.h"
 #include "export/projectdatabase.h"
 #include "shell/errorlog.h"
@@ -19,6 +21,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QShowEvent>
 
 namespace wv {
@@ -62,8 +65,11 @@ frmOptions::frmOptions(QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->CmdOptimize->hide();
     ui->lblBusy->hide();
-    ui->tbsOptions->setTabEnabled(ui->tbsOptions->indexOf(ui->FrDatabase), false);
-    ui->tbsOptions->setTabToolTip(ui->tbsOptions->indexOf(ui->FrDatabase), QStringLiteral("This tool is not available yet."));
+    m_mixer = new PhraseMixerTab(this);
+    connect(ui->tbsOptions, &QTabWidget::tabBarClicked, this, [this] {
+        if (m_mixer->hasSource())
+            m_mixer->GenerarCont();
+    });
     ui->tbsOptions->setCurrentWidget(ui->tabMaintenance);
     // Wide enough for a path; locked, but its text can still be selected.
     ui->TxtBaseUbi->setMinimumWidth(420);
@@ -78,7 +84,10 @@ frmOptions::frmOptions(QWidget* parent)
     connect(ui->frmCleanDB, &QPushButton::clicked, this, &frmOptions::deleteAllSynonyms);
     connect(ui->CmdBackup, &QPushButton::clicked, this, &frmOptions::saveAs);
     connect(ui->CmdImport, &QPushButton::clicked, this, &frmOptions::openDatabase);
-    connect(ui->cmdOK, &QPushButton::clicked, this, &QWidget::hide);
+    connect(ui->cmdOK, &QPushButton::clicked, this, [this] {
+        if (m_mixer->confirmClose())
+            hide();
+    });
     connect(ui->TxtBaseUbi, &QLineEdit::textChanged, this, [this](const QString& path) {
         setMaintenanceDatabasePath(path);
         setMirror(path);
@@ -117,6 +126,12 @@ void frmOptions::showMaintenance()
     show();
     raise();
     activateWindow();
+}
+
+void frmOptions::setMixerSource(std::function<QString()> source)
+{
+    m_mixer->setSource(std::move(source));
+    m_mixer->GenerarCont();
 }
 
 QString frmOptions::databaseInUse() const
@@ -472,8 +487,11 @@ void registerMaintenanceTools()
         window->exec();
     });
     registerEditorTool(QStringLiteral("mnuViewOptions"), [](FrmMain& editor) {
-        if (frmOptions* window = frmOptions::instance(&editor))
+        if (frmOptions* window = frmOptions::instance(&editor)) {
+            QPointer<FrmMain> owner(&editor);
+            window->setMixerSource([owner] { return owner ? owner->document()->text() : QString(); });
             window->showMaintenance();
+        }
     });
 }
 

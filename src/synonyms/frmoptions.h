@@ -2,13 +2,14 @@
 // The options window frmOptions ("Options"): its first tab maintains the
 // synonym database by hand (look a head word up, change its nine synonyms,
 // add a new head word, copy the file, work on another file, delete all
-// synonyms after a backup); its second tab, "Phrase Mixer", stays disabled
-// until the phrase mixer is built. Loaded once, hidden by "Close"; the boxes
+// synonyms after a backup); its second tab, "Phrase Mixer", turns the
+// editor's document into contents for a project (contentgen/phrasemixertab.h). Loaded once, hidden by "Close"; the boxes
 // keep their texts between showings. The work itself is in maintenance.h,
 // shared with `wordvane-cli db`.
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -18,6 +19,8 @@ class frmOptions;
 }
 
 namespace wv {
+
+class PhraseMixerTab;
 
 class frmOptions final : public QDialog {
     Q_OBJECT
@@ -54,6 +57,10 @@ public:
 
     QString databaseInUse() const;
 
+    PhraseMixerTab* phraseMixer() const { return m_mixer; }
+    // The editor's "&Options...": the mixer reads that editor's text.
+    void setMixerSource(std::function<QString()> source);
+
 Q_SIGNALS:
     // Add or Update emptied the list of new synonyms and filled it again.
     void newSynonymsChanged(const QStringList& synonyms);
@@ -76,6 +83,7 @@ private:
 
     std::unique_ptr<Ui::frmOptions> ui;
     QStringList m_newSynonyms;
+    PhraseMixerTab* m_mixer = nullptr;
 };
 
 // Makes the editor's "&Options..." open the window. Call before an editor

@@ -21,6 +21,7 @@ const std::pair<const char*, Check> Targets[] = {
     {"postagger_model", wvfuzz::checkPosTaggerModel},
     {"phrase_mix", wvfuzz::checkPhraseMix},
     {"phrase_file", wvfuzz::checkPhraseFile},
+    {"html_body_text", wvfuzz::checkHtmlBodyText},
 };
 
 } // namespace

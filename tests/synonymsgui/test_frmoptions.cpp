@@ -137,10 +137,12 @@ private slots:
         auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("tbsOptions"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Synonym Database Maintenance"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Phrase Mixer"));
-        QVERIFY(!tabs->isTabEnabled(1));
+        QVERIFY(tabs->isTabEnabled(1));
         QCOMPARE(tabs->currentIndex(), 0);
         QTest::keyClick(m_window, Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(tabs->currentIndex(), 0); // the only tab that can be chosen
+        QCOMPARE(tabs->currentIndex(), 1); // the phrase mixer
+        QCOMPARE(box("TxtHowMany")->text(), QStringLiteral("5"));
+        tabs->setCurrentIndex(0);
         QVERIFY(button("CmdOptimize")->isHidden());
         QVERIFY(m_window->findChild<QLabel*>(QStringLiteral("lblBusy"))->isHidden());
         QCOMPARE(box("TxtBaseUbi")->text(), database());
