@@ -2,7 +2,9 @@
 
 #include "analyzer/frmlanganalyzer.h"
 #include "editor/autorunaction.h"
+#include "editor/frmanalysis.h"
 #include "editor/frmmain.h"
+#include "synonyms/frmimportbd.h"
 #include "synonyms/frmoptions.h"
 
 namespace wv {
@@ -17,6 +19,8 @@ void registerBuiltInTools()
     registerSynonymizingTools();
     registerMaintenanceTools();
     registerAnalyzerTools();
+    registerWordWindows();
+    registerImportTools();
 }
 
 } // namespace wv

@@ -19,6 +19,10 @@ const std::pair<const char*, Check> Targets[] = {
     {"thesaurus_reader", wvfuzz::checkThesaurusReader},
     {"autorun", wvfuzz::checkAutorun},
     {"postagger_model", wvfuzz::checkPosTaggerModel},
+    {"xlsx_reader", wvfuzz::checkXlsxReader},
+    {"ods_reader", wvfuzz::checkOdsReader},
+    {"xls_reader", wvfuzz::checkXlsReader},
+    {"csv_reader", wvfuzz::checkCsvReader},
 };
 
 } // namespace
