@@ -41,7 +41,8 @@ public:
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         if (column == 1)
             return text(1).toLongLong() < other.text(1).toLongLong();
-        return text(column).localeAwareCompare(other.text(column)) < 0;
+        const int folded = text(column).compare(other.text(column), Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : text(column) < other.text(column);
     }
 };
 

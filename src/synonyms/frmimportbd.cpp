@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
 
 namespace wv {
 
@@ -214,11 +215,12 @@ void frmimportBD::showHelp()
 void registerImportTools()
 {
     registerEditorTool(QStringLiteral("mnuImportExcel"), [](FrmMain& editor) {
-        auto* window = new frmimportBD(&editor);
+        QPointer<frmimportBD> window = new frmimportBD(&editor);
         if (!adoptWindow(window, WindowRole::Window))
             return;
         window->exec();
-        window->close(); // Import hides it: give the name back, so it opens next time
+        if (window)
+            window->close(); // Import hides it: give the name back, so it opens next time
     });
 }
 

@@ -165,7 +165,7 @@ private slots:
         list()->header()->sectionClicked(0);
         QCOMPARE(list()->topLevelItem(0)->text(0), QStringLiteral("cat"));
         list()->header()->sectionClicked(0);
-        QCOMPARE(list()->topLevelItem(0)->text(0), QStringLiteral("The"));
+        QCOMPARE(list()->topLevelItem(0)->text(0), QStringLiteral("the"));
         list()->header()->sectionClicked(1);
         QCOMPARE(list()->topLevelItem(4)->text(1), QStringLiteral("2"));
 
@@ -186,8 +186,8 @@ private slots:
         synonyms()->setCurrentRow(1);
         QVERIFY(child<QPushButton>("cmdReplaceNew")->isEnabled());
         child<QPushButton>("cmdReplaceNew")->click();
-        // Without "Match case" every spelling of the word goes (the dialog's own rule).
-        QCOMPARE(m_editor->document()->text(), QStringLiteral("The kitty saw the kitty and the kitty."));
+        // The Replace tab's "Match case" is checked at first: only that spelling goes.
+        QCOMPARE(m_editor->document()->text(), QStringLiteral("The kitty saw the Cat and the CAT."));
         QCOMPARE(list()->currentItem()->text(0), QStringLiteral("kitty"));
         QVERIFY(synonymTexts().isEmpty());
         // The find and replace dialog did the work without being shown.
@@ -195,18 +195,19 @@ private slots:
         QVERIFY(dialog && !dialog->isVisible());
     }
 
-    void replaceMatchingCase()
+    // The tab's check boxes as the user left them: without "Match case" every spelling.
+    void replaceEverySpelling()
     {
         openEditor(QStringLiteral("The cat saw the Cat and the CAT."));
         m_editor->showReplace();
         auto* dialog = qobject_cast<FrmFindAReplace*>(findWindow(QStringLiteral("FrmFindAReplace")));
-        dialog->findChild<QCheckBox*>(QStringLiteral("ChkMay2"))->setChecked(true);
+        dialog->findChild<QCheckBox*>(QStringLiteral("ChkMay2"))->setChecked(false);
         dialog->hide();
         run("mnuWordFrequency");
         pick(QStringLiteral("cat"));
         synonyms()->setCurrentRow(0);
         child<QPushButton>("cmdReplaceNew")->click();
-        QCOMPARE(m_editor->document()->text(), QStringLiteral("The feline saw the Cat and the CAT."));
+        QCOMPARE(m_editor->document()->text(), QStringLiteral("The feline saw the feline and the feline."));
     }
 
     void addSynonymSearchesTheWord()
