@@ -77,6 +77,7 @@ frmhelpimport::frmhelpimport(QWidget* parent)
     table->setFixedHeight(table->horizontalHeader()->sizeHint().height()
                           + table->verticalHeader()->defaultSectionSize() * table->rowCount() + 2 * table->frameWidth());
     connect(ui->cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    resize(width(), sizeHint().height());
 }
 
 frmhelpimport::~frmhelpimport() = default;
