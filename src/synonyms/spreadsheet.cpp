@@ -8,12 +8,22 @@
 #include <QMap>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
+#include <QElapsedTimer>
 
 #include <freexl.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace wv {
 
@@ -495,11 +505,115 @@ QList<SheetRow> readOds(const QByteArray& bytes)
 
 // ---------------------------------------------------------------- xls
 
+// FreeXL reads past its buffers on some damaged files (found by fuzzing), so
+// it runs in a child process that only writes the cells into a pipe: a fault
+// there ends the child, never this program, and the parent reads the pipe
+// with limits and a deadline.
+
 namespace {
 
-struct FreexlCloser {
-    void operator()(const void* h) const { freexl_close(h); }
-};
+// The child's stream: 'R' a row, 'C' a cell (32-bit length, UTF-8 bytes),
+// 'E' a failure (32-bit FreeXL code), 'Z' the end.
+constexpr int EncryptedCode = 1;
+constexpr int NoSheetCode = 2;
+constexpr int XlsDeadlineMs = 30000;
+constexpr qint64 MaxXlsStream = qint64(MaxSpreadsheetRows + 1) * SheetColumns * (4 * MaxCellLength + 5) / 8;
+
+void writeAll(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            ::_exit(3);
+        }
+        p += n;
+        size -= size_t(n);
+    }
+}
+
+void writeTag(int fd, char tag, qint32 value = 0, const char* bytes = nullptr)
+{
+    writeAll(fd, &tag, 1);
+    if (tag == 'C' || tag == 'E') {
+        writeAll(fd, &value, sizeof value);
+        if (bytes && value > 0)
+            writeAll(fd, bytes, size_t(value));
+    }
+}
+
+// Plain C only: the child of a threaded program.
+[[noreturn]] void xlsChild(const char* path, int fd)
+{
+    const void* h = nullptr;
+    const int opened = freexl_open(path, &h);
+    unsigned int info = 0;
+    if (h && freexl_get_info(h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
+        writeTag(fd, 'E', EncryptedCode);
+        ::_exit(0);
+    }
+    if (opened != FREEXL_OK || !h) {
+        writeTag(fd, 'E', opened < 0 ? opened : -1000);
+        ::_exit(0);
+    }
+    unsigned int sheets = 0;
+    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) {
+        writeTag(fd, 'E', NoSheetCode);
+        ::_exit(0);
+    }
+    int code = freexl_select_active_worksheet(h, 0);
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    if (code == FREEXL_OK)
+        code = freexl_worksheet_dimensions(h, &rowCount, &columnCount);
+    if (code != FREEXL_OK) {
+        writeTag(fd, 'E', code);
+        ::_exit(0);
+    }
+    const unsigned short columns = columnCount < SheetColumns ? columnCount : SheetColumns;
+    char number[64];
+    for (unsigned int r = 0; r < rowCount && r <= unsigned(MaxSpreadsheetRows); ++r) {
+        writeTag(fd, 'R');
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue v;
+            code = freexl_get_cell_value(h, r, c, &v);
+            if (code != FREEXL_OK) {
+                writeTag(fd, 'E', code);
+                ::_exit(0);
+            }
+            const char* text = "";
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                std::snprintf(number, sizeof number, "%d", v.value.int_value);
+                text = number;
+                break;
+            case FREEXL_CELL_DOUBLE:
+                std::snprintf(number, sizeof number, "%.15g", v.value.double_value);
+                text = number;
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                text = v.value.text_value ? v.value.text_value : "";
+                break;
+            default:
+                break;
+            }
+            const size_t length = std::min(std::strlen(text), size_t(4 * MaxCellLength));
+            if (c == 0 && std::strspn(text, " \t\r\n") == std::strlen(text)) {
+                writeTag(fd, 'Z'); // column A empty: the data has ended
+                ::_exit(0);
+            }
+            writeTag(fd, 'C', qint32(length), text);
+        }
+    }
+    writeTag(fd, 'Z');
+    ::_exit(0);
+}
 
 QString freexlProblem(int code)
 {
@@ -509,23 +623,69 @@ QString freexlProblem(int code)
     case FREEXL_UNSUPPORTED_CHARSET: return QStringLiteral("its character set is not supported");
     case FREEXL_INVALID_CHARACTER: return QStringLiteral("it holds text that is not in its character set");
     case FREEXL_CRAFTED_FILE: return QStringLiteral("it is severely broken");
+    case NoSheetCode: return QStringLiteral("the workbook has no sheet");
     default: return QStringLiteral("it is not a readable Excel 97-2003 workbook (code %1)").arg(code);
     }
 }
 
-QString freexlCellText(const FreeXL_CellValue& v)
+// The cells the child wrote; throws for a failure it reported.
+QList<SheetRow> parseXlsStream(const QByteArray& stream)
 {
-    switch (v.type) {
-    case FREEXL_CELL_INT: return QString::number(v.value.int_value);
-    case FREEXL_CELL_DOUBLE: return QString::number(v.value.double_value, 'g', 15);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
-    default: return QString();
+    QList<SheetRow> rows;
+    SheetRow row;
+    int column = -1;
+    qsizetype i = 0;
+    const auto flush = [&] {
+        if (column < 0)
+            return true;
+        if (row[0].isEmpty())
+            return false;
+        if (rows.size() >= MaxSpreadsheetRows)
+            tooManyRows();
+        rows.append(row);
+        return true;
+    };
+    const auto readInt = [&](qint32& value) {
+        if (stream.size() - i < qsizetype(sizeof value))
+            return false;
+        std::memcpy(&value, stream.constData() + i, sizeof value);
+        i += sizeof value;
+        return true;
+    };
+    while (i < stream.size()) {
+        const char tag = stream[i++];
+        qint32 value = 0;
+        switch (tag) {
+        case 'R':
+            if (!flush())
+                return rows;
+            row = SheetRow();
+            column = 0;
+            break;
+        case 'C':
+            if (!readInt(value) || value < 0 || stream.size() - i < value || column < 0)
+                damaged(QStringLiteral("the reader stopped part-way"));
+            if (column < SheetColumns)
+                row[size_t(column)] = keptCell(QString::fromUtf8(stream.constData() + i, value));
+            ++column;
+            i += value;
+            break;
+        case 'E':
+            if (!readInt(value))
+                damaged(QStringLiteral("the reader stopped part-way"));
+            if (value == EncryptedCode)
+                throw SpreadsheetError(Kind::Encrypted, QStringLiteral("it is protected by a password"));
+            if (value == FREEXL_INSUFFICIENT_MEMORY)
+                throw SpreadsheetError(Kind::TooLarge, freexlProblem(value));
+            damaged(freexlProblem(value));
+        case 'Z':
+            flush();
+            return rows;
+        default:
+            damaged(QStringLiteral("the reader stopped part-way"));
+        }
     }
+    damaged(QStringLiteral("the reader stopped part-way"));
 }
 
 } // namespace
@@ -533,43 +693,59 @@ QString freexlCellText(const FreeXL_CellValue& v)
 QList<SheetRow> readXlsFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const void* raw = nullptr;
-    const int opened = freexl_open(name.constData(), &raw);
-    std::unique_ptr<const void, FreexlCloser> handle(raw);
-    unsigned int info = 0;
-    if (raw && freexl_get_info(raw, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        throw SpreadsheetError(Kind::Encrypted, QStringLiteral("it is protected by a password"));
-    if (opened != FREEXL_OK || !raw) {
-        if (opened == FREEXL_INSUFFICIENT_MEMORY)
-            throw SpreadsheetError(Kind::TooLarge, freexlProblem(opened));
-        damaged(freexlProblem(opened));
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw SpreadsheetError(Kind::CannotOpen, QStringLiteral("no pipe to the reader"));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw SpreadsheetError(Kind::CannotOpen, QStringLiteral("the reader cannot be started"));
     }
-    unsigned int sheets = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        damaged(QStringLiteral("the workbook has no sheet"));
-    if (const int code = freexl_select_active_worksheet(raw, 0); code != FREEXL_OK)
-        damaged(freexlProblem(code));
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (const int code = freexl_worksheet_dimensions(raw, &rowCount, &columnCount); code != FREEXL_OK)
-        damaged(freexlProblem(code));
-    QList<SheetRow> rows;
-    const unsigned short columns = std::min<unsigned short>(columnCount, SheetColumns);
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        SheetRow row;
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue v;
-            if (const int code = freexl_get_cell_value(raw, r, c, &v); code != FREEXL_OK)
-                damaged(freexlProblem(code));
-            row[c] = keptCell(freexlCellText(v));
-        }
-        if (row[0].isEmpty())
+    if (child == 0) {
+        ::close(fds[0]);
+        xlsChild(name.constData(), fds[1]);
+    }
+    ::close(fds[1]);
+    QByteArray stream;
+    bool cut = false;
+    QElapsedTimer clock;
+    clock.start();
+    char block[65536];
+    for (;;) {
+        const qint64 left = XlsDeadlineMs - clock.elapsed();
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = left > 0 ? ::poll(&p, 1, int(left)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            cut = true;
             break;
-        if (rows.size() >= MaxSpreadsheetRows)
-            tooManyRows();
-        rows.append(row);
+        }
+        const ssize_t n = ::read(fds[0], block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        stream.append(block, qsizetype(n));
+        if (stream.size() > MaxXlsStream) {
+            cut = true;
+            break;
+        }
     }
-    return rows;
+    ::close(fds[0]);
+    if (cut)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (cut && clock.elapsed() >= XlsDeadlineMs)
+        damaged(QStringLiteral("reading it took too long"));
+    if (cut)
+        throw SpreadsheetError(Kind::TooLarge, QStringLiteral("it holds too much text"));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        damaged(QStringLiteral("it is damaged in a way that stopped the reader"));
+    return parseXlsStream(stream);
 }
 
 QList<SheetRow> readXls(const QByteArray& bytes)
