@@ -7,6 +7,12 @@
 
 #include <zip.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
+// Present in sanitizer builds only.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 #define WV_REQUIRE(condition)                                                                                          \
     do {                                                                                                               \
         if (!(condition))                                                                                              \
@@ -212,6 +218,14 @@ QString checkOdsReader(const QByteArray& bytes)
 
 QString checkXlsReader(const QByteArray& bytes)
 {
+    // The reader's child process may die of FreeXL's faults: that is what it
+    // is there for. The fuzzer must not keep such an input as its own crash.
+    static const bool quietChildren = [] {
+        if (__sanitizer_set_death_callback)
+            pthread_atfork(nullptr, nullptr, [] { __sanitizer_set_death_callback([] { ::_exit(70); }); });
+        return true;
+    }();
+    (void)quietChildren;
     return checkReader(wv::readXls, bytes);
 }
 

@@ -63,7 +63,7 @@ QString keptCell(QString text)
 {
     text = text.trimmed();
     if (text.size() > MaxCellLength)
-        text.truncate(MaxCellLength);
+        text = text.left(MaxCellLength).trimmed();
     return text;
 }
 
