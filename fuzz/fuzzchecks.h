@@ -25,9 +25,10 @@ QString checkAutorun(const QByteArray& bytes);
 // tag without fault.
 QString checkPosTaggerModel(const QByteArray& bytes);
 
-// The spreadsheet readers. The first byte's low bit: 0 the rest is the file
-// as it is; 1 the rest is cut at NUL bytes into the XML parts, packed into a
-// container the reader accepts, so the fuzzer reaches the XML readers.
+// The spreadsheet readers (sheetchecks.cpp). The first byte's low bit: 0 the
+// rest is the file as it is; 1 the rest is cut at NUL bytes into the XML
+// parts, packed into a container the reader accepts, so the fuzzer reaches
+// the XML readers.
 QString checkXlsxReader(const QByteArray& bytes);
 QString checkOdsReader(const QByteArray& bytes);
 // The .xls reader (FreeXL) on the bytes as a file.
