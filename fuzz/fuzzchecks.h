@@ -4,7 +4,10 @@
 // went wrong, or an empty text.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <utility>
 
 namespace wvfuzz {
 
@@ -30,5 +33,23 @@ QString checkPhraseFile(const QByteArray& bytes);
 // The web page reader of the content generator and the paragraph steps the
 // picked text goes through.
 QString checkHtmlBodyText(const QByteArray& bytes);
+
+// The spreadsheet readers (sheetchecks.cpp). The first byte's low bit: 0 the
+// rest is the file as it is; 1 the rest is cut at NUL bytes into the XML
+// parts, packed into a container the reader accepts, so the fuzzer reaches
+// the XML readers.
+QString checkXlsxReader(const QByteArray& bytes);
+QString checkOdsReader(const QByteArray& bytes);
+// The .xls reader (FreeXL) on the bytes as a file.
+QString checkXlsReader(const QByteArray& bytes);
+// The .csv reader.
+QString checkCsvReader(const QByteArray& bytes);
+
+// A zip container of the parts (name, bytes), stored uncompressed unless
+// deflate: what the fuzzers pack and the tests make sheets with.
+QByteArray zipArchive(const QList<std::pair<QString, QByteArray>>& parts, bool deflate = false);
+// Sheets of the rows (cells A, B, ...; an empty text leaves the cell out).
+QByteArray xlsxOf(const QList<QStringList>& rows);
+QByteArray odsOf(const QList<QStringList>& rows);
 
 } // namespace wvfuzz

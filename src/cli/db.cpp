@@ -46,6 +46,8 @@ QList<QCommandLineOption> dbOptions()
         {QStringLiteral("syn80"), QStringLiteral("add: up to three 80 % synonyms, separated by commas."), QStringLiteral("list")},
         {QStringLiteral("syn60"), QStringLiteral("add: up to three 60 % synonyms, separated by commas."), QStringLiteral("list")},
         {QStringLiteral("yes"), QStringLiteral("clear: really delete every synonym (a dated backup is made first).")},
+        {QStringLiteral("report"), QStringLiteral("import: write the repeated-words report here (default: Repeated_synonyms.txt in the data folder)."),
+         QStringLiteral("file")},
     };
 }
 
@@ -76,6 +78,11 @@ const QList<Subcommand>& subcommands()
          {"db", "language", "json", "yes"}},
         {"backup", "FILE", "The copy to write (an existing file is replaced).", "Copy the synonym database to a file.",
          {"db", "language", "json"}},
+        {"import", "FILE", "The spreadsheet: .xlsx, .xls, .ods or .csv.",
+         "Import head words and synonyms from the first sheet of a spreadsheet: column A the head word, B to D the "
+         "100 % synonyms, E to G the 80 %, H to J the 60 %, from row 1 (no header) to the first row with column A "
+         "empty. All rows or none. Head words already present are not imported; they are listed in the report.",
+         {"db", "language", "json", "report"}},
         {"bypass", "list | add WORD | remove WORD", "List the words, or add or remove one.",
          "Show or edit the bypass list, the words never replaced.", {"db", "language", "json"}},
     };
@@ -96,7 +103,7 @@ void Db::setUp(QCommandLineParser& parser) const
 {
     parser.addPositionalArgument(QStringLiteral("subcommand"),
                                  QStringLiteral("info | lookup WORD | create FILE | add WORD | update WORD | clear | backup FILE | "
-                                                "bypass list|add WORD|remove WORD"));
+                                                "import FILE | bypass list|add WORD|remove WORD"));
     parser.addOptions(dbOptions());
 }
 
@@ -146,6 +153,8 @@ int Db::run(const QCommandLineParser& parser)
         return dbClear(request);
     if (sub == QLatin1String("backup"))
         return dbBackup(request);
+    if (sub == QLatin1String("import"))
+        return dbImport(request);
     return dbBypass(request);
 }
 

@@ -4,7 +4,7 @@
 namespace wv::cli {
 
 // `db`: the synonym database from the command line -- info, lookup, create,
-// add, update, clear, backup and the bypass list. One command, dispatching to small handlers
+// add, update, clear, backup, import from a spreadsheet and the bypass list. One command, dispatching to small handlers
 // (dbhandlers.h) on its first argument.
 class Db final : public Command {
 public:

@@ -5,6 +5,7 @@
 #include "shell/services.h"
 #include "synonyms/bypasslist.h"
 #include "synonyms/maintenance.h"
+#include "synonyms/spreadsheetimport.h"
 #include "synonyms/synonymdb.h"
 
 #include <QFileInfo>
@@ -479,6 +480,88 @@ int dbBypass(const DbRequest& r)
         if (action == QLatin1String("list"))
             return bypassList(r, db);
         return action == QLatin1String("add") ? bypassAdd(r.args[1], db) : bypassRemove(r.args[1], db);
+    });
+}
+
+} // namespace wv::cli
+
+// ------------------------------------------------------------------ import
+
+namespace wv::cli {
+
+int dbImport(const DbRequest& r)
+{
+    if (r.args.size() != 1 || r.args[0].trimmed().isEmpty()) {
+        fail(QStringLiteral("import needs the spreadsheet file (.xlsx, .xls, .ods or .csv)"));
+        return DbExit::Usage;
+    }
+    const QString sheetPath = QFileInfo(r.args[0]).absoluteFilePath();
+    const QString reportPath = r.parser.isSet(QStringLiteral("report"))
+        ? QFileInfo(r.parser.value(QStringLiteral("report"))).absoluteFilePath()
+        : RepeatedWordsReportPath();
+    SheetData sheet;
+    try {
+        sheet = readSpreadsheetFile(sheetPath);
+    } catch (const SpreadsheetError& e) {
+        fail(e.message());
+        return DbExit::CannotOpen;
+    }
+    return onSynonymFile(r, [&] {
+        std::optional<ImportResult> result;
+        try {
+            result = importSheetRows(r.path, sheet.rows);
+        } catch (const ImportError& e) {
+            fail(e.message());
+            return int(DbExit::Failed);
+        }
+        bool reportWritten = false;
+        if (result->outcome == ImportOutcome::Imported) {
+            reportWritten = writeRepeatedWordsReport(reportPath, result->repeated);
+            if (!reportWritten)
+                fail(QStringLiteral("The report %1 could not be written.").arg(reportPath));
+        }
+        const auto outcomeName = [](ImportOutcome o) {
+            switch (o) {
+            case ImportOutcome::Imported: return QStringLiteral("imported");
+            case ImportOutcome::AllRepeated: return QStringLiteral("all_repeated");
+            case ImportOutcome::NoRows: return QStringLiteral("no_rows");
+            }
+            return QString();
+        };
+        if (r.json) {
+            QJsonArray entries, repeated;
+            for (const ImportedRow& row : result->rows) {
+                if (!row.repeated)
+                    entries.append(QJsonObject{{"row", row.row}, {"word", row.word}, {"id", row.id}, {"base", row.base}});
+            }
+            for (const RepeatedWord& w : result->repeated)
+                repeated.append(QJsonObject{{"number", w.number}, {"word", w.word}, {"row", w.row}});
+            printJson({{"file", r.path},
+                       {"sheet", sheetPath},
+                       {"format", formatName(sheet.format)},
+                       {"outcome", outcomeName(result->outcome)},
+                       {"rows", int(sheet.rows.size())},
+                       {"imported", result->imported},
+                       {"entries", entries},
+                       {"repeated", repeated},
+                       {"report", reportWritten ? QJsonValue(reportPath) : QJsonValue(QJsonValue::Null)}});
+        } else {
+            switch (result->outcome) {
+            case ImportOutcome::Imported:
+                Command::out() << "Registries imported to data base: " << result->imported << " of " << sheet.rows.size()
+                               << " rows into " << r.path << Qt::endl;
+                if (reportWritten)
+                    Command::out() << result->repeated.size() << " repeated (already present): " << reportPath << Qt::endl;
+                break;
+            case ImportOutcome::AllRepeated:
+                Command::out() << "I do not copy the data base\nAll the registries are equal" << Qt::endl;
+                break;
+            case ImportOutcome::NoRows:
+                Command::out() << "The first sheet has no word in cell A1: nothing to import." << Qt::endl;
+                break;
+            }
+        }
+        return int(result->outcome == ImportOutcome::Imported ? DbExit::Ok : DbExit::NotDone);
     });
 }
 

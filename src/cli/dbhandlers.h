@@ -32,5 +32,6 @@ int dbUpdate(const DbRequest& request);
 int dbClear(const DbRequest& request);
 int dbBackup(const DbRequest& request);
 int dbBypass(const DbRequest& request);
+int dbImport(const DbRequest& request);
 
 } // namespace wv::cli

@@ -218,6 +218,12 @@ void FrmFindAReplace::findFirstToReplace()
     }
 }
 
+void FrmFindAReplace::setReplaceTexts(const QString& find, const QString& replacement)
+{
+    ui->CmbFind2->setCurrentText(find);
+    ui->CmbReplace->setCurrentText(replacement);
+}
+
 void FrmFindAReplace::replaceAll()
 {
     if (!m_editor)

@@ -37,6 +37,9 @@ public:
     void find();
     // Replace All over the document's plain text.
     void replaceAll();
+    // The Replace tab's find and replacement boxes, as if typed (the words
+    // window replaces through them without showing the dialog).
+    void setReplaceTexts(const QString& find, const QString& replacement);
     // "Find Next" of the Replace tab: selects the first occurrence.
     void findFirstToReplace();
 

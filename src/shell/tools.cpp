@@ -4,11 +4,13 @@
 #include "contentgen/frmsynongenerator.h"
 #include "contentgen/phrasemixertab.h"
 #include "editor/autorunaction.h"
+#include "editor/frmanalysis.h"
 #include "editor/frmmain.h"
 #include "export/frmaddtoproject.h"
 #include "paragen/frmpargen.h"
 #include "paragen/phrasefilemixrun.h"
 #include "phrasegen/frmkeyphrasegen.h"
+#include "synonyms/frmimportbd.h"
 #include "synonyms/frmoptions.h"
 
 namespace wv {
@@ -34,6 +36,8 @@ void registerBuiltInTools()
     registerContentGeneratorTools();
     // The phrase mixer's "Add to Portalis Project" opens the export window in contents mode.
     setContentsExportWindow(&FrmAddtoProject::openForContents);
+    registerWordWindows();
+    registerImportTools();
 }
 
 } // namespace wv

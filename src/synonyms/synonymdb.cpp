@@ -238,6 +238,9 @@ void deleteAllSynonyms(Database& db)
     // Last link of each chain first, so no row loses the row it refers to.
     for (int i = SlotCount; i >= 1; --i)
         db.execute(QStringLiteral("DELETE FROM %1").arg(SynonymTables()[i]));
+    // No entry keeps a synonym the user wrote, so none is the user's own any more.
+    if (db.tableExists(QString::fromLatin1(UserEntriesTable)))
+        db.execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(UserEntriesTable)));
     tx.commit();
 }
 

@@ -22,6 +22,10 @@ const std::pair<const char*, Check> Targets[] = {
     {"phrase_mix", wvfuzz::checkPhraseMix},
     {"phrase_file", wvfuzz::checkPhraseFile},
     {"html_body_text", wvfuzz::checkHtmlBodyText},
+    {"xlsx_reader", wvfuzz::checkXlsxReader},
+    {"ods_reader", wvfuzz::checkOdsReader},
+    {"xls_reader", wvfuzz::checkXlsReader},
+    {"csv_reader", wvfuzz::checkCsvReader},
 };
 
 } // namespace

@@ -1,0 +1,5 @@
+// The .ods reader of the spreadsheet import.
+
+#include "fuzzmain.h"
+
+WV_FUZZ_TARGET(wvfuzz::checkOdsReader)
