@@ -21,5 +21,9 @@ QString checkAutorun(const QByteArray& bytes);
 // made right (so the checks behind it are reached); a model it takes must
 // tag without fault.
 QString checkPosTaggerModel(const QByteArray& bytes);
+// The delinker: the first byte picks the modes, then come the settings
+// file's text, a NUL and the page. The settings file reads back as written;
+// each pass's edits, applied in turn, make its result (toolchecks.cpp).
+QString checkDelinker(const QByteArray& bytes);
 
 } // namespace wvfuzz

@@ -2,7 +2,9 @@
 
 #include "cli/analyze.h"
 #include "cli/db.h"
+#include "cli/delink.h"
 #include "cli/demo.h"
+#include "cli/insert.h"
 #include "cli/project.h"
 #include "cli/synonymize.h"
 
@@ -17,6 +19,8 @@ const std::vector<std::unique_ptr<Command>>& commands()
         l.push_back(std::make_unique<Synonymize>());
         l.push_back(std::make_unique<Project>());
         l.push_back(std::make_unique<Analyze>());
+        l.push_back(std::make_unique<Insert>());
+        l.push_back(std::make_unique<Delink>());
         return l;
     }();
     return list;

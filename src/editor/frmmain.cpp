@@ -629,6 +629,9 @@ void FrmMain::applyTextChangeRules()
     const TextRules rules = textChangeRules(ui->RTF->text());
     rules.enabled.forEach([this](EditorCommand c) { setCommandEnabled(c, true); });
     rules.disabled.forEach([this](EditorCommand c) { setCommandEnabled(c, false); });
+    // The delinker works on web pages only.
+    if (DocumentKind() != DocumentKindValue::Web)
+        setCommandEnabled(EditorCommand::Delinker, false);
     if (rules.setsDocumentChanged)
         setDocumentChanged(true);
     if (rules.hidesResume)

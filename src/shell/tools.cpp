@@ -4,6 +4,7 @@
 #include "editor/autorunaction.h"
 #include "editor/frmmain.h"
 #include "synonyms/frmoptions.h"
+#include "tools/texttools.h"
 
 namespace wv {
 
@@ -17,6 +18,7 @@ void registerBuiltInTools()
     registerSynonymizingTools();
     registerMaintenanceTools();
     registerAnalyzerTools();
+    registerTextTools();
 }
 
 } // namespace wv

@@ -19,6 +19,7 @@ const std::pair<const char*, Check> Targets[] = {
     {"thesaurus_reader", wvfuzz::checkThesaurusReader},
     {"autorun", wvfuzz::checkAutorun},
     {"postagger_model", wvfuzz::checkPosTaggerModel},
+    {"delinker", wvfuzz::checkDelinker},
 };
 
 } // namespace
