@@ -761,6 +761,9 @@ bool FrmMain::loadDocument(const QString& path)
         ui->RTF->setRichDocument(loaded->document);
     else
         ui->RTF->setText(loaded->text);
+    // A web page too short for the text rules gets no delinker either.
+    if (!textChangeRules(ui->RTF->text()).enabled.contains(EditorCommand::Delinker))
+        setCommandEnabled(EditorCommand::Delinker, false);
     forgetLastRun();
     ui->RTF->setSelStart(0);
     setDocumentChanged(false);
