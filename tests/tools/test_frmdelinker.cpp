@@ -264,7 +264,7 @@ private Q_SLOTS:
             QVERIFY(window && window->isModal());
             shown = true;
             QCOMPARE(editor->backupBox()->text(), before);
-            window->resize(660, 560);
+            window->resize(660, 470);
             window->grab().save(shotPath(QStringLiteral("frmDelinker.png")));
             window->textLinkOption(4)->click();
             child<QPushButton>(window, "cmdRun")->click();
