@@ -94,7 +94,8 @@ DelinkerHelpPanel* DelinkerHelpPanel::showNear(QWidget* owner)
     shownPanel() = panel;
     panel->adjustSize();
     if (owner) {
-        const QPoint at = owner->mapToGlobal(QPoint(owner->width() - panel->width(), owner->height()));
+        // Under the right end of the editor's action strip, where the delinker's buttons are.
+        const QPoint at = owner->mapToGlobal(QPoint(owner->width() - panel->width() - 16, 96));
         QRect place(at, panel->size());
         if (const QScreen* screen = owner->screen())
             place.moveTo(std::clamp(place.x(), screen->availableGeometry().left(), std::max(screen->availableGeometry().left(), screen->availableGeometry().right() - place.width())),
