@@ -51,5 +51,9 @@ QByteArray zipArchive(const QList<std::pair<QString, QByteArray>>& parts, bool d
 // Sheets of the rows (cells A, B, ...; an empty text leaves the cell out).
 QByteArray xlsxOf(const QList<QStringList>& rows);
 QByteArray odsOf(const QList<QStringList>& rows);
+// The delinker: the first byte picks the modes, then come the settings
+// file's text, a NUL and the page. The settings file reads back as written;
+// each pass's edits, applied in turn, make its result (toolchecks.cpp).
+QString checkDelinker(const QByteArray& bytes);
 
 } // namespace wvfuzz

@@ -3,9 +3,11 @@
 #include "cli/analyze.h"
 #include "cli/contents.h"
 #include "cli/db.h"
+#include "cli/delink.h"
 #include "cli/demo.h"
 #include "cli/paragraphs.h"
 #include "cli/phrases.h"
+#include "cli/insert.h"
 #include "cli/project.h"
 #include "cli/synonymize.h"
 
@@ -24,6 +26,8 @@ const std::vector<std::unique_ptr<Command>>& commands()
         l.push_back(std::make_unique<Phrases>());
         l.push_back(std::make_unique<Contents>());
         l.push_back(std::make_unique<Mix>());
+        l.push_back(std::make_unique<Insert>());
+        l.push_back(std::make_unique<Delink>());
         return l;
     }();
     return list;

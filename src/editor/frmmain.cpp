@@ -629,6 +629,9 @@ void FrmMain::applyTextChangeRules()
     const TextRules rules = textChangeRules(ui->RTF->text());
     rules.enabled.forEach([this](EditorCommand c) { setCommandEnabled(c, true); });
     rules.disabled.forEach([this](EditorCommand c) { setCommandEnabled(c, false); });
+    // The delinker works on web pages only.
+    if (DocumentKind() != DocumentKindValue::Web)
+        setCommandEnabled(EditorCommand::Delinker, false);
     if (rules.setsDocumentChanged)
         setDocumentChanged(true);
     if (rules.hidesResume)
@@ -758,6 +761,9 @@ bool FrmMain::loadDocument(const QString& path)
         ui->RTF->setRichDocument(loaded->document);
     else
         ui->RTF->setText(loaded->text);
+    // A web page too short for the text rules gets no delinker either.
+    if (!textChangeRules(ui->RTF->text()).enabled.contains(EditorCommand::Delinker))
+        setCommandEnabled(EditorCommand::Delinker, false);
     forgetLastRun();
     ui->RTF->setSelStart(0);
     setDocumentChanged(false);

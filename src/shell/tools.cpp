@@ -12,6 +12,7 @@
 #include "phrasegen/frmkeyphrasegen.h"
 #include "synonyms/frmimportbd.h"
 #include "synonyms/frmoptions.h"
+#include "tools/texttools.h"
 
 namespace wv {
 
@@ -38,6 +39,7 @@ void registerBuiltInTools()
     setContentsExportWindow(&FrmAddtoProject::openForContents);
     registerWordWindows();
     registerImportTools();
+    registerTextTools();
 }
 
 } // namespace wv

@@ -26,6 +26,7 @@ const std::pair<const char*, Check> Targets[] = {
     {"ods_reader", wvfuzz::checkOdsReader},
     {"xls_reader", wvfuzz::checkXlsReader},
     {"csv_reader", wvfuzz::checkCsvReader},
+    {"delinker", wvfuzz::checkDelinker},
 };
 
 } // namespace
