@@ -304,6 +304,9 @@ QString checkPhraseMix(const QByteArray& bytes)
         WV_REQUIRE(result.outputs.size() == 2);
     else
         WV_REQUIRE(result.outputs.size() == result.boxes);
+    return {};
+}
+
 QString checkHtmlBodyText(const QByteArray& bytes)
 {
     const QString text = wv::htmlBodyText(bytes);
