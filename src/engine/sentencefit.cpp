@@ -13,6 +13,11 @@ namespace {
 
 // Content words this many tokens either side make up a word's context.
 constexpr qsizetype ContextReach = 6;
+// How much more common (log10) a noun's candidate may be, per step of
+// cosine above the grade's least closeness.
+constexpr float BroaderGapPerCloseness = 4.0f;
+// Of the side data's offers for a word without a vector, this many are used.
+constexpr qsizetype RareWordOffers = 2;
 // The running sum is worked out afresh this often, so rounding never builds up.
 constexpr qsizetype ContextRefresh = 4096;
 
@@ -145,8 +150,8 @@ FitThresholds fitThresholdsFor(int grade)
 {
     switch (grade) {
     case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 0.32f, 0.40f, 2.5f, 1.5f, 2.0f, 0.25f, 6, 1.8f, 0.0f, 2.6f};
-    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 0.52f, 0.30f, 1.6f, 0.9f, 1.1f, 0.42f, 3, 1.3f, 1.6f, 2.3f};
-    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 0.62f, 0.25f, 1.2f, 0.6f, 0.8f, 0.62f, 2, 1.0f, 1.3f, 2.0f};
+    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 0.52f, 0.30f, 1.6f, 0.9f, 1.1f, 0.42f, 3, 1.3f, 1.2f, 2.3f};
+    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 0.62f, 0.25f, 1.2f, 0.6f, 0.8f, 0.62f, 2, 1.0f, 0.9f, 2.0f};
     }
 }
 
@@ -507,6 +512,30 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     // language model, where it knows the word, judges with its own
     // thresholds (forModel), else the vectors' (plain).
     const LanguageModel* lm = m_res.languageModel;
+    // The sum of a phrase's content words' vectors; false when one has none.
+    const auto phraseVector = [&](const QString& phrase, WordVectors::Vector& sum) {
+        sum.fill(0.0f);
+        int words = 0;
+        for (const QString& part : phrase.split(u' ', Qt::SkipEmptyParts)) {
+            if (isClosedClassWord(part, m_res.language))
+                continue;
+            const int id = vec->find(part);
+            if (id < 0)
+                return false;
+            vec->addTo(sum, id);
+            ++words;
+        }
+        return words > 0;
+    };
+    const auto cosineOf = [](const WordVectors::Vector& a, const WordVectors::Vector& b) {
+        float ab = 0.0f, aa = 0.0f, bb = 0.0f;
+        for (int k = 0; k < WordVectors::Dimensions; ++k) {
+            ab += a[size_t(k)] * b[size_t(k)];
+            aa += a[size_t(k)] * a[size_t(k)];
+            bb += b[size_t(k)] * b[size_t(k)];
+        }
+        return aa > 0.0f && bb > 0.0f ? ab / std::sqrt(aa * bb) : 0.0f;
+    };
     const auto closeEnough = [&](const QString& c, bool agreed, float similarity) -> Judged {
         Judged j{c, false, false, false, m_thresholds.lmSimilarity};
         // "police station" -> "station" drops what the other word said; a
@@ -527,13 +556,39 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         if (L > 0 && m_grade >= 80) {
             const QStringList mine = lower.split(u' ', Qt::SkipEmptyParts);
             const QStringList theirs = c.split(u' ', Qt::SkipEmptyParts);
-            if (std::any_of(theirs.begin(), theirs.end(), [&mine](const QString& w) { return mine.contains(w); }))
+            // "end points" -> "ends" keeps one word too, only inflected.
+            const auto keeps = [&mine](const QString& w) {
+                return std::any_of(mine.begin(), mine.end(), [&w](const QString& m) {
+                    return w.startsWith(m) || m.startsWith(w);
+                });
+            };
+            if (std::any_of(theirs.begin(), theirs.end(), keeps))
+                return j;
+            // A phrase for a phrase is mostly a description of a broader
+            // thing ("cold frame" -> "protective cover", "vice president" ->
+            // "executive director"), not the same thing said otherwise.
+            if (theirs.size() > 1)
                 return j;
         }
         j.plain = j.forModel = true;
         if (!vec)
             return j;
-        const int cv = c.contains(u' ') ? -1 : vec->find(c);
+        if (L > 0 || c.contains(u' ')) {
+            // A phrase for a word or a word for a phrase ("dark bread" ->
+            // "staff of life", "young ladies" -> "girls"): the words' vectors
+            // together must be as close as a single word's would.
+            WordVectors::Vector mine{}, theirs{};
+            if (!phraseVector(lower, mine) || !phraseVector(c, theirs)) {
+                j.plain = j.forModel = m_grade < 80;
+                return j;
+            }
+            j.closeness = cosineOf(mine, theirs);
+            j.plain = j.closeness >= similarity;
+            j.forModel = lm && j.closeness >= m_thresholds.lmSimilarity;
+            j.ifPreferred = lm && !j.forModel && j.closeness >= m_thresholds.lmPreferredSimilarity;
+            return j;
+        }
+        const int cv = vec->find(c);
         if (cv < 0) {
             j.plain = j.forModel = agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
             return j;
@@ -542,8 +597,16 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
             j.plain = j.forModel = false;
             return j;
         }
-        if (wv < 0)
+        if (wv < 0) {
+            // A word too rare for a vector: only the side data's first
+            // offers for its sense here; further down they drift to broader
+            // words ("numerology" -> "study", "stirrup" -> "support").
+            if (m_grade >= 80 && m_res.senses) {
+                const qsizetype rank = offers ? offers->indexOf(c) : -1;
+                j.plain = j.forModel = rank >= 0 && rank < RareWordOffers;
+            }
             return j;
+        }
         j.closeness = vec->cosine(wv, cv);
         const float fit = contextUsable ? vec->dot(cv, *context) / contextNorm - wordFit : 0.0f;
         j.plain = j.closeness >= similarity + strictness && fit >= -m_thresholds.contextSlack;
@@ -737,8 +800,11 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
         if (wordId >= 0 && n == 1) {
             if (!sideFits(i, L, wordId, ids[0]))
                 continue;
+            // The closer in meaning, the more common the candidate may be
+            // ("automobile" -> "car" is close, "kitchen" -> "room" is not).
             if (noun && m_thresholds.lmBroaderGap > 0.0f
-                && lm.logProb(ids[0], -1, -1) - lm.logProb(wordId, -1, -1) > m_thresholds.lmBroaderGap)
+                && lm.logProb(ids[0], -1, -1) - lm.logProb(wordId, -1, -1)
+                    > m_thresholds.lmBroaderGap + BroaderGapPerCloseness * std::max(0.0f, j.closeness - m_thresholds.lmSimilarity))
                 continue;
         }
         ranked.push_back({j.closeness, k});

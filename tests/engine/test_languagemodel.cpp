@@ -226,6 +226,26 @@ private slots:
         QVERIFY(plain.mayReplace(1, 0));
     }
 
+    // A noun's candidate far more common than the word is mostly the broader
+    // term ("kitchen" -> "room"); one about as common stays.
+    void broaderNounRefused()
+    {
+        if (!PosTagger::english().isLoaded())
+            QSKIP("the tagger model is not built");
+        const QString text = QStringLiteral("The kitchen.");
+        const std::vector<TokenSpan> spans = DocumentTokenSpans(text, false);
+        FitResources res;
+        res.languageModel = &m_pairs;
+        res.tagger = &PosTagger::english();
+        SentenceFit fit(text, spans, false, FitSettings{}, res, 100);
+        QCOMPARE(fit.usable(1, 0, QStringLiteral("kitchen"), {QStringLiteral("room"), QStringLiteral("galley")}),
+                 QStringList{QStringLiteral("galley")});
+        // The broadest grade does not ask.
+        SentenceFit broad(text, spans, false, FitSettings{}, res, 60);
+        QVERIFY(broad.usable(1, 0, QStringLiteral("kitchen"), {QStringLiteral("room"), QStringLiteral("galley")})
+                    .contains(QStringLiteral("room")));
+    }
+
     // Where the model does not know the word it cannot judge: the candidates
     // stand as the other checks left them.
     void unknownWordNotJudged()
@@ -256,6 +276,10 @@ private slots:
                                 << QStringList{"returned"};
         QTest::newRow("phrase keeps a word") << "They fell back." << "fell back" << QStringList{"leaned back", "retreated"}
                                              << QStringList{"retreated"};
+        QTest::newRow("phrase keeps a word, inflected") << "The end points." << "end points"
+                                                        << QStringList{"ends", "extremes"} << QStringList{"extremes"};
+        QTest::newRow("phrase for a phrase") << "A cold frame stood." << "cold frame"
+                                             << QStringList{"protective cover", "greenhouse"} << QStringList{"greenhouse"};
     }
 
     void notOffered()
