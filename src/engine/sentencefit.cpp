@@ -16,6 +16,9 @@ constexpr qsizetype ContextReach = 6;
 // How much more common (log10) a noun's candidate may be, per step of
 // cosine above the grade's least closeness.
 constexpr float BroaderGapPerCloseness = 4.0f;
+// Above this cosine the model's drops may be larger, by this much a step.
+constexpr float CloseFrom = 0.70f;
+constexpr float CloseLeeway = 8.0f;
 // Of the side data's offers for a word without a vector, this many are used.
 constexpr qsizetype RareWordOffers = 2;
 // The running sum is worked out afresh this often, so rounding never builds up.
@@ -74,6 +77,31 @@ bool hasDigitOrApostrophe(QStringView s)
     });
 }
 
+// True when a becomes b in at most limit single-letter insertions,
+// deletions or changes.
+bool editDistanceAtMost(const QString& a, const QString& b, int limit)
+{
+    if (std::abs(a.size() - b.size()) > limit)
+        return false;
+    std::vector<int> row(size_t(b.size() + 1));
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[size_t(j)] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        int best = row[0];
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+            best = std::min(best, row[size_t(j)]);
+        }
+        if (best > limit)
+            return false;
+    }
+    return row[size_t(b.size())] <= limit;
+}
+
 // The same word in another spelling ("labour", "centre", "organise",
 // "travelled"): no synonym, and in a text written one way a slip.
 bool isSpellingVariant(const QString& a, const QString& b)
@@ -100,7 +128,14 @@ bool isSpellingVariant(const QString& a, const QString& b)
         }
         return w;
     };
-    return american(a) == american(b);
+    if (american(a) == american(b))
+        return true;
+    // Other spellings differ by a letter ("licence", "mould", "grey") or
+    // add an ending ("programme"); two different words that close are no
+    // synonyms ("house" and "home" differ by two).
+    if (std::min(a.size(), b.size()) < 4 || a.left(2) != b.left(2))
+        return false;
+    return editDistanceAtMost(a, b, 1) || a.startsWith(b) || b.startsWith(a);
 }
 
 // Reads quotation marks as they come: straight double quotes toggle, curly
@@ -794,7 +829,10 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
         if (!lmScore(i, L, ids, n, &score))
             continue; // a word the model never saw is too rare to bring in
         const float lift = score - alone(ids, n);
-        if (j.forModel ? score < original - drop || lift < originalLift - m_thresholds.lmLiftDrop
+        // A near-identical word ("particularly" -> "especially") may read a
+        // little less usual and still be right.
+        const float leeway = CloseLeeway * std::max(0.0f, j.closeness - CloseFrom);
+        if (j.forModel ? score < original - drop - leeway || lift < originalLift - m_thresholds.lmLiftDrop - leeway
                        : score < original || lift < originalLift)
             continue;
         if (wordId >= 0 && n == 1) {

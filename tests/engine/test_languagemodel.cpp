@@ -272,6 +272,9 @@ private slots:
         QTest::newRow("re") << "The center holds." << "center" << QStringList{"centre", "middle"} << QStringList{"middle"};
         QTest::newRow("ise") << "We organize it." << "organize" << QStringList{"organise", "arrange"} << QStringList{"arrange"};
         QTest::newRow("ll") << "They traveled far." << "traveled" << QStringList{"travelled", "journeyed"} << QStringList{"journeyed"};
+        QTest::newRow("ence") << "In self defense." << "defense" << QStringList{"defence", "protection"} << QStringList{"protection"};
+        QTest::newRow("mould") << "The mold broke." << "mold" << QStringList{"mould", "cast"} << QStringList{"cast"};
+        QTest::newRow("amme") << "The program ran." << "program" << QStringList{"programme", "plan"} << QStringList{"plan"};
         QTest::newRow("prefix") << "He rejoined the ship." << "rejoined" << QStringList{"joined", "returned"}
                                 << QStringList{"returned"};
         QTest::newRow("phrase keeps a word") << "They fell back." << "fell back" << QStringList{"leaned back", "retreated"}
