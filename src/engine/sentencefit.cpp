@@ -346,7 +346,7 @@ bool SentenceFit::mayReplace(qsizetype i, qsizetype L) const
             if (m_info[size_t(k)].quoted)
                 return false;
         }
-        if (m_settings.fitToSentence && L == 0 && (isSetPair(k - 1) || isSetPair(k)))
+        if (m_settings.fitToSentence && L == 0 && (isSetPair(k - 1) || isSetPair(k) || repeatedNearby(k)))
             return false;
     }
     return true;
@@ -370,6 +370,23 @@ bool SentenceFit::isSetPair(qsizetype a) const
     if (u < 0 || v < 0 || !lm->hasBigram(u, v))
         return false;
     return lm->logProb(v, u, -1) - lm->logProb(v, -1, -1) >= m_thresholds.setPairLift;
+}
+
+// "trip after trip", "day by day": the repetition is the point; changing
+// one of the two breaks it.
+bool SentenceFit::repeatedNearby(qsizetype k) const
+{
+    const QStringView w = plainWordAt(k);
+    const qsizetype n = qsizetype(m_info.size());
+    for (qsizetype j = k - 1; j >= 0 && j >= k - 2 && !m_info[size_t(j + 1)].sentenceStart; --j) {
+        if (plainWordAt(j).compare(w, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (qsizetype j = k + 1; j < n && j <= k + 2 && !m_info[size_t(j)].sentenceStart; ++j) {
+        if (plainWordAt(j).compare(w, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 void SentenceFit::noteReplacement(qsizetype i, qsizetype L, const QString& synonym)

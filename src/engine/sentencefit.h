@@ -156,6 +156,7 @@ private:
     bool boundToNeighbour(qsizetype i, qsizetype L) const;
     bool repeatsNeighbour(qsizetype i, qsizetype L, const QString& candidate) const;
     bool isSetPair(qsizetype a) const;
+    bool repeatedNearby(qsizetype k) const;
     bool sideFits(qsizetype i, qsizetype L, qint32 word, qint32 candidate) const;
     struct Judged {
         QString candidate;

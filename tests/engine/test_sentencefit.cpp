@@ -196,6 +196,11 @@ private slots:
                  QStringLiteral("We saw a large large dog."));
         QCOMPARE(run(QStringLiteral("We saw a big large dog."), FitSettings{true, true}).text,
                  QStringLiteral("We saw a big large dog."));
+        // "house after house": the repetition is meant; neither changes.
+        QCOMPARE(run(QStringLiteral("We passed house after house."), FitSettings{false, false}).text,
+                 QStringLiteral("We passed home after home."));
+        QCOMPARE(run(QStringLiteral("We passed house after house."), FitSettings{true, true}).text,
+                 QStringLiteral("We passed house after house."));
         // "quick" -> "fast", then "rapid" -> "fast" would repeat it.
         QCOMPARE(run(QStringLiteral("It was a quick rapid race."), FitSettings{false, false}).text,
                  QStringLiteral("It was a fast fast race."));
