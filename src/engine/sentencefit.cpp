@@ -16,7 +16,8 @@ constexpr qsizetype ContextReach = 6;
 // How much more common (log10) a noun's candidate may be, per step of
 // cosine above the grade's least closeness.
 constexpr float BroaderGapPerCloseness = 4.0f;
-// Above this cosine the model's drops may be larger, by this much a step.
+// Above this cosine the model's drops may be larger: by this much (log10)
+// per unit of cosine.
 constexpr float CloseFrom = 0.70f;
 constexpr float CloseLeeway = 8.0f;
 // Of the side data's offers for a word without a vector, this many are used.
@@ -140,7 +141,8 @@ bool isSpellingVariant(const QString& a, const QString& b)
 
 // Reads quotation marks as they come: straight double quotes toggle, curly
 // and angle quotes open and close; a line break ends any quotation (a
-// stray mark must not freeze the rest of the text), and so does markup.
+// stray mark must not freeze the rest of the text); marks inside markup
+// (attribute values) are not read.
 struct QuoteState {
     bool html = false;
     bool inTag = false;
