@@ -374,20 +374,23 @@ bool SentenceFit::isSetPair(qsizetype a) const
     return lm->logProb(v, u, -1) - lm->logProb(v, -1, -1) >= m_thresholds.setPairLift;
 }
 
-// "trip after trip", "day by day": the repetition is the point; changing
-// one of the two breaks it.
+// "trip after trip", "day by day", "long, long": the repetition is the
+// point; changing one of the two breaks it.
 bool SentenceFit::repeatedNearby(qsizetype k) const
 {
     const QStringView w = plainWordAt(k);
     const qsizetype n = qsizetype(m_info.size());
-    for (qsizetype j = k - 1; j >= 0 && j >= k - 2 && !m_info[size_t(j + 1)].sentenceStart; --j) {
-        if (plainWordAt(j).compare(w, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    for (qsizetype j = k + 1; j < n && j <= k + 2 && !m_info[size_t(j)].sentenceStart; ++j) {
-        if (plainWordAt(j).compare(w, Qt::CaseInsensitive) == 0)
-            return true;
-    }
+    // Next to it, or with one small word between ("after", "by", "and").
+    const auto same = [&](qsizetype j, qsizetype between) {
+        return plainWordAt(j).compare(w, Qt::CaseInsensitive) == 0
+            && (between < 0 || isClosedClassWord(plainWordAt(between), m_res.language));
+    };
+    if (k >= 1 && !m_info[size_t(k)].sentenceStart
+        && (same(k - 1, -1) || (k >= 2 && !m_info[size_t(k - 1)].sentenceStart && same(k - 2, k - 1))))
+        return true;
+    if (k + 1 < n && !m_info[size_t(k + 1)].sentenceStart
+        && (same(k + 1, -1) || (k + 2 < n && !m_info[size_t(k + 2)].sentenceStart && same(k + 2, k + 1))))
+        return true;
     return false;
 }
 

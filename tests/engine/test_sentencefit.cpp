@@ -201,6 +201,9 @@ private slots:
                  QStringLiteral("We passed home after home."));
         QCOMPARE(run(QStringLiteral("We passed house after house."), FitSettings{true, true}).text,
                  QStringLiteral("We passed house after house."));
+        // Not a set repetition: another content word between.
+        QCOMPARE(run(QStringLiteral("The big house was big."), FitSettings{true, true}).text,
+                 QStringLiteral("The large home was large."));
         // "quick" -> "fast", then "rapid" -> "fast" would repeat it.
         QCOMPARE(run(QStringLiteral("It was a quick rapid race."), FitSettings{false, false}).text,
                  QStringLiteral("It was a fast fast race."));
