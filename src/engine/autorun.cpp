@@ -352,6 +352,8 @@ private:
         recordPending();
         m_pending = {i, info.word, synonym, start, m_text.sliced(occurrence, info.word.size())};
         ++m_result.replacedWords;
+        if (m_fit)
+            m_fit->noteReplacement(i, L, synonym);
     }
 
     // A synonym goes into the trail and the report once the next one is in:

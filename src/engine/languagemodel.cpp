@@ -229,6 +229,13 @@ bool LanguageModel::bigram(qint32 h, qint32 w, float* prob, float* backoff) cons
     return true;
 }
 
+bool LanguageModel::hasBigram(qint32 h, qint32 w) const
+{
+    if (m_count == 0 || h < 0 || w < 0 || quint32(h) >= m_count || quint32(w) >= m_count)
+        return false;
+    return bigram(h, w, nullptr, nullptr);
+}
+
 float LanguageModel::logProb(qint32 w, qint32 v, qint32 u) const
 {
     if (m_count == 0 || w < 0 || quint32(w) >= m_count)

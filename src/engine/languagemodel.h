@@ -35,6 +35,8 @@ public:
     // log10 P(w | u v) with back-off; u and v may be -1 (no such history).
     // A word the model lacks (-1) scores as the rarest word.
     float logProb(qint32 w, qint32 v, qint32 u) const;
+    // True when the model saw the pair "h w" (it has a bigram for it).
+    bool hasBigram(qint32 h, qint32 w) const;
 
     // Sum of log10 P over words, each after the two before it; history holds
     // the two words before the first (-1 where there are none).

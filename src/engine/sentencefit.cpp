@@ -13,6 +13,15 @@ namespace {
 
 // Content words this many tokens either side make up a word's context.
 constexpr qsizetype ContextReach = 6;
+// How much more common (log10) a noun's candidate may be, per step of
+// cosine above the grade's least closeness.
+constexpr float BroaderGapPerCloseness = 4.0f;
+// Above this cosine the model's drops may be larger: by this much (log10)
+// per unit of cosine.
+constexpr float CloseFrom = 0.70f;
+constexpr float CloseLeeway = 8.0f;
+// Of the side data's offers for a word without a vector, this many are used.
+constexpr qsizetype RareWordOffers = 2;
 // The running sum is worked out afresh this often, so rounding never builds up.
 constexpr qsizetype ContextRefresh = 4096;
 
@@ -69,6 +78,31 @@ bool hasDigitOrApostrophe(QStringView s)
     });
 }
 
+// True when a becomes b in at most limit single-letter insertions,
+// deletions or changes.
+bool editDistanceAtMost(const QString& a, const QString& b, int limit)
+{
+    if (std::abs(a.size() - b.size()) > limit)
+        return false;
+    std::vector<int> row(size_t(b.size() + 1));
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[size_t(j)] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        int best = row[0];
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+            best = std::min(best, row[size_t(j)]);
+        }
+        if (best > limit)
+            return false;
+    }
+    return row[size_t(b.size())] <= limit;
+}
+
 // The same word in another spelling ("labour", "centre", "organise",
 // "travelled"): no synonym, and in a text written one way a slip.
 bool isSpellingVariant(const QString& a, const QString& b)
@@ -95,8 +129,46 @@ bool isSpellingVariant(const QString& a, const QString& b)
         }
         return w;
     };
-    return american(a) == american(b);
+    if (american(a) == american(b))
+        return true;
+    // Other spellings differ by a letter ("licence", "mould", "grey") or
+    // add an ending ("programme"); two different words that close are no
+    // synonyms ("house" and "home" differ by two).
+    if (std::min(a.size(), b.size()) < 4 || a.left(2) != b.left(2))
+        return false;
+    return editDistanceAtMost(a, b, 1) || a.startsWith(b) || b.startsWith(a);
 }
+
+// Reads quotation marks as they come: straight double quotes toggle, curly
+// and angle quotes open and close; a line break ends any quotation (a
+// stray mark must not freeze the rest of the text); marks inside markup
+// (attribute values) are not read.
+struct QuoteState {
+    bool html = false;
+    bool inTag = false;
+    bool open = false;
+    void feed(QStringView s, QChar before)
+    {
+        for (const QChar c : s) {
+            if (html && c == u'<')
+                inTag = true;
+            else if (html && c == u'>')
+                inTag = false;
+            else if (inTag)
+                ;
+            else if (c == u'\n' || c == u'\r')
+                open = false;
+            else if (c == u'"') {
+                if (!before.isDigit()) // 5'10": inches, no quotation
+                    open = !open;
+            } else if (c == QChar(0x201C) || c == QChar(0x00AB) || c == QChar(0x201E))
+                open = true;
+            else if (c == QChar(0x201D) || c == QChar(0x00BB))
+                open = false;
+            before = c;
+        }
+    }
+};
 
 QStringView lastWord(QStringView s)
 {
@@ -114,9 +186,9 @@ bool isVerbTag(PosTag t)
 FitThresholds fitThresholdsFor(int grade)
 {
     switch (grade) {
-    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 0.32f, 0.40f, 2.5f, 1.5f, 2.0f, 0.25f, 6};
-    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 0.52f, 0.30f, 1.6f, 0.9f, 1.1f, 0.42f, 3};
-    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 0.62f, 0.25f, 1.2f, 0.6f, 0.8f, 0.62f, 2};
+    case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 0.32f, 0.40f, 2.5f, 1.5f, 2.0f, 0.25f, 6, 1.8f, 0.0f, 2.6f};
+    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 0.52f, 0.30f, 1.6f, 0.9f, 1.1f, 0.42f, 3, 1.3f, 1.2f, 2.3f};
+    default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 0.62f, 0.25f, 1.2f, 0.6f, 0.8f, 0.62f, 2, 1.0f, 0.9f, 2.0f};
     }
 }
 
@@ -179,6 +251,15 @@ void SentenceFit::prepare(bool html, const Progress& progress)
             m_tags.clear();
     }
     qsizetype sentence = 0;
+    QuoteState quotes;
+    quotes.html = html;
+    qsizetype scanned = 0; // the quotation marks before this offset are read
+    const auto feedQuotes = [&](qsizetype to) {
+        if (to > scanned) {
+            quotes.feed(QStringView(m_text).sliced(scanned, to - scanned), scanned > 0 ? m_text[scanned - 1] : QChar());
+            scanned = to;
+        }
+    };
     for (qsizetype i = 0; i < n; ++i) {
         if (i % ReportEvery == 0 && !report(n + i))
             return;
@@ -188,6 +269,11 @@ void SentenceFit::prepare(bool html, const Progress& progress)
         TokenInfo& t = m_info[size_t(i)];
         t.wordOffset = qint32(word.data() - token.data());
         t.wordLength = qint16(std::min<qsizetype>(word.size(), 0x7fff));
+        if (s.offset >= scanned) {
+            feedQuotes(s.offset + t.wordOffset);
+            t.quoted = quotes.open;
+            feedQuotes(s.end());
+        }
         bool start = i == 0;
         if (!start) {
             const TokenSpan& p = m_spans[size_t(i - 1)];
@@ -258,9 +344,99 @@ bool SentenceFit::mayReplace(qsizetype i, qsizetype L) const
                 return false;
             if (L == 0 && m_info[size_t(k)].inPhrase)
                 return false;
+            // Quoted words are someone's own: a quotation, a title, a term.
+            if (m_info[size_t(k)].quoted)
+                return false;
         }
+        if (m_settings.fitToSentence && L == 0 && (isSetPair(k - 1) || isSetPair(k) || repeatedNearby(k)))
+            return false;
     }
     return true;
+}
+
+// Tokens a and a + 1 an adjective or noun and a noun that the model pairs far
+// more often than chance ("rush hour", "civilized nations").
+bool SentenceFit::isSetPair(qsizetype a) const
+{
+    const LanguageModel* lm = m_res.languageModel;
+    if (!lm || m_thresholds.setPairLift <= 0.0f || a < 0 || a + 1 >= m_tags.size()
+        || m_info[size_t(a + 1)].sentenceStart)
+        return false;
+    const WordClass first = wordClassOf(m_tags[a]);
+    if ((first != WordClass::Noun && first != WordClass::Adjective) || wordClassOf(m_tags[a + 1]) != WordClass::Noun)
+        return false;
+    const TokenSpan& s = m_spans[size_t(a)];
+    if (s.length == 0 || !isLetterOrDigit(m_text[s.end() - 1]))
+        return false; // "prices, costs": no pair across punctuation
+    const qint32 u = lmIdAt(a), v = lmIdAt(a + 1);
+    if (u < 0 || v < 0 || !lm->hasBigram(u, v))
+        return false;
+    return lm->logProb(v, u, -1) - lm->logProb(v, -1, -1) >= m_thresholds.setPairLift;
+}
+
+// "trip after trip", "day by day", "long, long": the repetition is the
+// point; changing one of the two breaks it.
+bool SentenceFit::repeatedNearby(qsizetype k) const
+{
+    const QStringView w = plainWordAt(k);
+    const qsizetype n = qsizetype(m_info.size());
+    // Next to it, or with one small word between ("after", "by", "and").
+    const auto same = [&](qsizetype j, qsizetype between) {
+        return plainWordAt(j).compare(w, Qt::CaseInsensitive) == 0
+            && (between < 0 || isClosedClassWord(plainWordAt(between), m_res.language));
+    };
+    if (k >= 1 && !m_info[size_t(k)].sentenceStart
+        && (same(k - 1, -1) || (k >= 2 && !m_info[size_t(k - 1)].sentenceStart && same(k - 2, k - 1))))
+        return true;
+    if (k + 1 < n && !m_info[size_t(k + 1)].sentenceStart
+        && (same(k + 1, -1) || (k + 2 < n && !m_info[size_t(k + 2)].sentenceStart && same(k + 2, k + 1))))
+        return true;
+    return false;
+}
+
+void SentenceFit::noteReplacement(qsizetype i, qsizetype L, const QString& synonym)
+{
+    m_lastEnd = i + L;
+    m_lastSynonym = synonym.toLower();
+}
+
+// "passage passage", "the design is designed": the candidate would repeat a
+// word next to it (or one the run has just put there).
+bool SentenceFit::repeatsNeighbour(qsizetype i, qsizetype L, const QString& candidate) const
+{
+    const QString c = candidate.toLower();
+    const auto sameStem = [](QStringView a, QStringView b) {
+        if (a.compare(b, Qt::CaseInsensitive) == 0)
+            return true;
+        if (a.size() > b.size())
+            std::swap(a, b);
+        return a.size() >= 4 && b.size() - a.size() <= 3 && b.startsWith(a, Qt::CaseInsensitive);
+    };
+    const QStringList parts = c.split(u' ', Qt::SkipEmptyParts);
+    const QStringView first = parts.isEmpty() ? QStringView(c) : QStringView(parts.front());
+    const QStringView last = parts.isEmpty() ? QStringView(c) : QStringView(parts.back());
+    if (m_lastEnd == i - 1 && i > 0 && !m_info[size_t(i)].sentenceStart) {
+        const QStringView previous = lastWord(m_lastSynonym);
+        if (sameStem(previous, first))
+            return true;
+    }
+    constexpr qsizetype Reach = 3;
+    const qsizetype n = qsizetype(m_info.size());
+    for (qsizetype k = i - 1; k >= 0 && k >= i - Reach; --k) {
+        if (m_info[size_t(k + 1)].sentenceStart)
+            break;
+        const QStringView w = plainWordAt(k);
+        if (!w.isEmpty() && !isClosedClassWord(w, m_res.language) && sameStem(w, first))
+            return true;
+    }
+    for (qsizetype k = i + L + 1; k < n && k <= i + L + Reach; ++k) {
+        if (m_info[size_t(k)].sentenceStart)
+            break;
+        const QStringView w = plainWordAt(k);
+        if (!w.isEmpty() && !isClosedClassWord(w, m_res.language) && sameStem(w, last))
+            return true;
+    }
+    return false;
 }
 
 const WordVectors::Vector& SentenceFit::contextAt(qsizetype i)
@@ -362,7 +538,7 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         // know better; a noun in the plural still wants a plural.
         QStringList result;
         for (const QString& candidate : candidates) {
-            if (!tagged || keepsInflection(candidate, tag, word))
+            if ((!tagged || keepsInflection(candidate, tag, word)) && !repeatsNeighbour(i, L, candidate))
                 result.append(candidate);
         }
         return result;
@@ -393,6 +569,30 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     // language model, where it knows the word, judges with its own
     // thresholds (forModel), else the vectors' (plain).
     const LanguageModel* lm = m_res.languageModel;
+    // The sum of a phrase's content words' vectors; false when one has none.
+    const auto phraseVector = [&](const QString& phrase, WordVectors::Vector& sum) {
+        sum.fill(0.0f);
+        int words = 0;
+        for (const QString& part : phrase.split(u' ', Qt::SkipEmptyParts)) {
+            if (isClosedClassWord(part, m_res.language))
+                continue;
+            const int id = vec->find(part);
+            if (id < 0)
+                return false;
+            vec->addTo(sum, id);
+            ++words;
+        }
+        return words > 0;
+    };
+    const auto cosineOf = [](const WordVectors::Vector& a, const WordVectors::Vector& b) {
+        float ab = 0.0f, aa = 0.0f, bb = 0.0f;
+        for (int k = 0; k < WordVectors::Dimensions; ++k) {
+            ab += a[size_t(k)] * b[size_t(k)];
+            aa += a[size_t(k)] * a[size_t(k)];
+            bb += b[size_t(k)] * b[size_t(k)];
+        }
+        return aa > 0.0f && bb > 0.0f ? ab / std::sqrt(aa * bb) : 0.0f;
+    };
     const auto closeEnough = [&](const QString& c, bool agreed, float similarity) -> Judged {
         Judged j{c, false, false, false, m_thresholds.lmSimilarity};
         // "police station" -> "station" drops what the other word said; a
@@ -401,7 +601,7 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
             return j;
         if (m_grade >= 80 && m_res.language == FitLanguage::English && isBroadWord(c))
             return j;
-        if (isSpellingVariant(c, lower))
+        if (isSpellingVariant(c, lower) || repeatsNeighbour(i, L, c))
             return j;
         // "rejoin" -> "join", "repay" -> "pay": the word without its prefix
         // has lost what the prefix said.
@@ -413,13 +613,39 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         if (L > 0 && m_grade >= 80) {
             const QStringList mine = lower.split(u' ', Qt::SkipEmptyParts);
             const QStringList theirs = c.split(u' ', Qt::SkipEmptyParts);
-            if (std::any_of(theirs.begin(), theirs.end(), [&mine](const QString& w) { return mine.contains(w); }))
+            // "end points" -> "ends" keeps one word too, only inflected.
+            const auto keeps = [&mine](const QString& w) {
+                return std::any_of(mine.begin(), mine.end(), [&w](const QString& m) {
+                    return w.startsWith(m) || m.startsWith(w);
+                });
+            };
+            if (std::any_of(theirs.begin(), theirs.end(), keeps))
+                return j;
+            // A phrase for a phrase is mostly a description of a broader
+            // thing ("cold frame" -> "protective cover", "vice president" ->
+            // "executive director"), not the same thing said otherwise.
+            if (theirs.size() > 1)
                 return j;
         }
         j.plain = j.forModel = true;
         if (!vec)
             return j;
-        const int cv = c.contains(u' ') ? -1 : vec->find(c);
+        if (L > 0 || c.contains(u' ')) {
+            // A phrase for a word or a word for a phrase ("dark bread" ->
+            // "staff of life", "young ladies" -> "girls"): the words' vectors
+            // together must be as close as a single word's would.
+            WordVectors::Vector mine{}, theirs{};
+            if (!phraseVector(lower, mine) || !phraseVector(c, theirs)) {
+                j.plain = j.forModel = m_grade < 80;
+                return j;
+            }
+            j.closeness = cosineOf(mine, theirs);
+            j.plain = j.closeness >= similarity;
+            j.forModel = lm && j.closeness >= m_thresholds.lmSimilarity;
+            j.ifPreferred = lm && !j.forModel && j.closeness >= m_thresholds.lmPreferredSimilarity;
+            return j;
+        }
+        const int cv = vec->find(c);
         if (cv < 0) {
             j.plain = j.forModel = agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
             return j;
@@ -428,8 +654,16 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
             j.plain = j.forModel = false;
             return j;
         }
-        if (wv < 0)
+        if (wv < 0) {
+            // A word too rare for a vector: only the side data's first
+            // offers for its sense here; further down they drift to broader
+            // words ("numerology" -> "study", "stirrup" -> "support").
+            if (m_grade >= 80 && m_res.senses) {
+                const qsizetype rank = offers ? offers->indexOf(c) : -1;
+                j.plain = j.forModel = rank >= 0 && rank < RareWordOffers;
+            }
             return j;
+        }
         j.closeness = vec->cosine(wv, cv);
         const float fit = contextUsable ? vec->dot(cv, *context) / contextNorm - wordFit : 0.0f;
         j.plain = j.closeness >= similarity + strictness && fit >= -m_thresholds.contextSlack;
@@ -598,6 +832,8 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
         }
         return kept;
     }
+    const qint32 wordId = count == 1 ? ids[0] : -1;
+    const bool noun = wordClassOf(tagAt(i + L)) == WordClass::Noun;
     const float originalLift = original - alone(ids, count);
     const float drop = boundToNeighbour(i, L) ? m_thresholds.lmBoundDrop : m_thresholds.lmDrop;
     std::vector<std::pair<float, qsizetype>> ranked;
@@ -615,15 +851,63 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
         if (!lmScore(i, L, ids, n, &score))
             continue; // a word the model never saw is too rare to bring in
         const float lift = score - alone(ids, n);
-        if (j.forModel ? score < original - drop || lift < originalLift - m_thresholds.lmLiftDrop
+        // A near-identical word ("particularly" -> "especially") may read a
+        // little less usual and still be right.
+        const float leeway = CloseLeeway * std::max(0.0f, j.closeness - CloseFrom);
+        if (j.forModel ? score < original - drop - leeway || lift < originalLift - m_thresholds.lmLiftDrop - leeway
                        : score < original || lift < originalLift)
             continue;
+        if (wordId >= 0 && n == 1) {
+            if (!sideFits(i, L, wordId, ids[0]))
+                continue;
+            // The closer in meaning, the more common the candidate may be
+            // ("automobile" -> "car" is close, "kitchen" -> "room" is not).
+            if (noun && m_thresholds.lmBroaderGap > 0.0f
+                && lm.logProb(ids[0], -1, -1) - lm.logProb(wordId, -1, -1)
+                    > m_thresholds.lmBroaderGap + BroaderGapPerCloseness * std::max(0.0f, j.closeness - m_thresholds.lmSimilarity))
+                continue;
+        }
         ranked.push_back({j.closeness, k});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t k = 0; k < ranked.size() && int(k) < m_thresholds.lmKeep; ++k)
         kept.append(judged[size_t(ranked[k].second)].candidate);
     return kept;
+}
+
+// The candidate with each content-word neighbour alone, against the word:
+// the sentence total can hide one bad pairing ("sensational eagerness").
+bool SentenceFit::sideFits(qsizetype i, qsizetype L, qint32 word, qint32 candidate) const
+{
+    const LanguageModel& lm = *m_res.languageModel;
+    const qsizetype n = qsizetype(m_info.size());
+    const auto contentAt = [&](qsizetype k) {
+        const QStringView w = plainWordAt(k);
+        return !w.isEmpty() && !isClosedClassWord(w, m_res.language) && (m_tags.isEmpty() || isContentTag(m_tags[k]))
+            && lmIdAt(k) >= 0;
+    };
+    const auto attached = [this](qsizetype k) {
+        const TokenSpan& s = m_spans[size_t(k)];
+        return s.length > 0 && isLetterOrDigit(m_text[s.end() - 1]);
+    };
+    const auto judge = [&](qint32 before, qint32 wordHere, qint32 candidateHere, qint32 after) {
+        // Pairs "before after" with the word, then with the candidate, in place.
+        const qint32 wb = before >= 0 ? before : wordHere, wa = before >= 0 ? wordHere : after;
+        const qint32 cb = before >= 0 ? before : candidateHere, ca = before >= 0 ? candidateHere : after;
+        if (lm.hasBigram(wb, wa) && !lm.hasBigram(cb, ca))
+            return false;
+        const float wordLift = lm.logProb(wa, wb, -1) - lm.logProb(wa, -1, -1);
+        const float candidateLift = lm.logProb(ca, cb, -1) - lm.logProb(ca, -1, -1);
+        return candidateLift >= wordLift - m_thresholds.lmSideDrop;
+    };
+    if (i > 0 && !m_info[size_t(i)].sentenceStart && attached(i - 1) && contentAt(i - 1)
+        && !judge(lmIdAt(i - 1), word, candidate, -1))
+        return false;
+    const qsizetype next = i + L + 1;
+    if (next < n && !m_info[size_t(next)].sentenceStart && attached(i + L) && contentAt(next)
+        && !judge(-1, word, candidate, lmIdAt(next)))
+        return false;
+    return true;
 }
 
 } // namespace wv

@@ -83,6 +83,17 @@ struct FitThresholds {
     // likes it in place at least as much as the word, on both counts.
     float lmPreferredSimilarity;
     int lmKeep; // of those, the closest this many are kept for the random choice
+    // With each content-word neighbour on its own: how much more the
+    // neighbour calls for the candidate than chance may fall this far below
+    // what it does for the word; a pair the model has seen with the word but
+    // never with the candidate is refused outright.
+    float lmSideDrop;
+    // A noun that the model finds this much (log10) more often than the word
+    // is likely the broader, vaguer term ("kitchen" -> "room"); 0: no check.
+    float lmBroaderGap;
+    // An adjective or noun before a noun that the model pairs this much
+    // (log10) more often than chance is a set term ("rush hour"): both stay.
+    float setPairLift;
 };
 FitThresholds fitThresholdsFor(int grade);
 
@@ -113,6 +124,9 @@ public:
     // its synonyms are taken as the user gave them, only the inflection the
     // sentence asks for is checked.
     QStringList usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates, bool userEntry = false);
+    // The run put synonym in place of tokens i .. i + L: a word after it may
+    // not repeat it.
+    void noteReplacement(qsizetype i, qsizetype L, const QString& synonym);
 
     PosTag tagAt(qsizetype i) const { return i >= 0 && i < m_tags.size() ? m_tags[i] : PosTag::Unknown; }
     QStringView plainWordAt(qsizetype i) const;
@@ -123,6 +137,7 @@ private:
         qint16 wordLength = 0;
         bool sentenceStart = false;
         bool inPhrase = false;
+        bool quoted = false; // inside quotation marks: quoted speech, a title, a term
         bool context = false; // a content word with a vector: part of the running sum
         qint32 vector = -1;
         qint32 lm = -1; // id in the language model
@@ -139,6 +154,10 @@ private:
     // two words after them; false when a word is unknown to the model.
     bool lmScore(qsizetype i, qsizetype L, const qint32* ids, int count, float* score) const;
     bool boundToNeighbour(qsizetype i, qsizetype L) const;
+    bool repeatsNeighbour(qsizetype i, qsizetype L, const QString& candidate) const;
+    bool isSetPair(qsizetype a) const;
+    bool repeatedNearby(qsizetype k) const;
+    bool sideFits(qsizetype i, qsizetype L, qint32 word, qint32 candidate) const;
     struct Judged {
         QString candidate;
         bool plain; // passes the checks without the model
@@ -164,6 +183,8 @@ private:
     qsizetype m_lo = 0, m_hi = 0;
     WordVectors::Vector m_context{};
     QHash<QString, QStringList> m_offers; // "tag word" -> offers
+    qsizetype m_lastEnd = -1; // the last token the run replaced ...
+    QString m_lastSynonym; // ... and its synonym, in lower case
 };
 
 } // namespace wv

@@ -107,9 +107,10 @@ quint64 snapshotChecksum(const void* data, qsizetype size, quint64 seed)
         h = seed + P5;
     }
     h += quint64(size);
-    for (; p + 8 <= end; p += 8)
+    // Distances, not p + 8: with no data p is null, and null + 8 is undefined.
+    for (; end - p >= 8; p += 8)
         h = rotl(h ^ round64(0, read64(p)), 27) * P1 + P4;
-    if (p + 4 <= end) {
+    if (end - p >= 4) {
         h = rotl(h ^ (quint64(read32(p)) * P1), 23) * P2 + P3;
         p += 4;
     }

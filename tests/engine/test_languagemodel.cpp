@@ -3,6 +3,7 @@
 // the model finds out of place while keeping one it accepts.
 
 #include "engine/languagemodel.h"
+#include "engine/postagger.h"
 #include "engine/sentencefit.h"
 #include "engine/tokenizer.h"
 
@@ -17,6 +18,7 @@ using namespace wv;
 namespace {
 
 const QString Fixture = QStringLiteral(WV_TEST_DATA "/tiny.arpa");
+const QString PairsFixture = QStringLiteral(WV_TEST_DATA "/pairs.arpa");
 // Values are kept as 8-bit codes over each table's range.
 constexpr float Tolerance = 0.03f;
 
@@ -28,6 +30,14 @@ class TestLanguageModel : public QObject {
     QTemporaryDir m_dir;
     QString m_path; // the fixture converted by the tool
     LanguageModel m_model;
+    LanguageModel m_pairs; // pairs.arpa
+
+    bool convert(const QString& arpa, const QString& out)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-lm"), {QStringLiteral("--arpa"), arpa, QStringLiteral("-o"), out});
+        return tool.waitForFinished(60000) && tool.exitCode() == 0;
+    }
 
     qint32 id(const char* word) const { return m_model.wordId(QString::fromLatin1(word)); }
 
@@ -43,6 +53,9 @@ private slots:
         QVERIFY(tool.readAllStandardOutput().contains("8 words, 6 bigrams, 4 trigrams"));
         QVERIFY(m_model.open(m_path));
         QCOMPARE(m_model.wordCount(), 8);
+        const QString pairs = m_dir.filePath(QStringLiteral("pairs.bin"));
+        QVERIFY(convert(PairsFixture, pairs));
+        QVERIFY(m_pairs.open(pairs));
     }
 
     void words()
@@ -167,6 +180,72 @@ private slots:
                  (QStringList{QStringLiteral("huge"), QStringLiteral("large")}));
     }
 
+    // "powerful tea" reads nearly as well as "strong tea" over the whole
+    // sentence, but the model has seen the pair with the word and never with
+    // the candidate: refused. "robust tea", seen, stays.
+    void unseenPairRefused()
+    {
+        const QString text = QStringLiteral("Strong tea.");
+        const std::vector<TokenSpan> spans = DocumentTokenSpans(text, false);
+        QCOMPARE(spans.size(), size_t(2));
+        QVERIFY(m_pairs.hasBigram(m_pairs.wordId(u"strong"), m_pairs.wordId(u"tea")));
+        QVERIFY(!m_pairs.hasBigram(m_pairs.wordId(u"powerful"), m_pairs.wordId(u"tea")));
+        QVERIFY(!m_pairs.hasBigram(-1, m_pairs.wordId(u"tea")));
+        const auto total = [this](const char* word) {
+            const qint32 ids[] = {m_pairs.wordId(QString::fromLatin1(word)), m_pairs.wordId(u"tea"), m_pairs.sentenceEnd()};
+            return m_pairs.sequenceLogProb(-1, m_pairs.sentenceStart(), ids, 3);
+        };
+        // The sentence total alone would let it through.
+        QVERIFY(total("strong") - total("powerful") < fitThresholdsFor(100).lmDrop);
+        FitResources res;
+        res.languageModel = &m_pairs;
+        SentenceFit fit(text, spans, false, FitSettings{}, res, 100);
+        QCOMPARE(fit.usable(0, 0, QStringLiteral("Strong"), {QStringLiteral("powerful"), QStringLiteral("robust")}),
+                 QStringList{QStringLiteral("robust")});
+    }
+
+    // An adjective or noun and the noun after it that the model pairs far
+    // more often than chance is a set term: neither word is replaced alone.
+    void setPairLeftWhole()
+    {
+        if (!PosTagger::english().isLoaded())
+            QSKIP("the tagger model is not built");
+        const QString text = QStringLiteral("The rush hour traffic.");
+        const std::vector<TokenSpan> spans = DocumentTokenSpans(text, false);
+        QCOMPARE(spans.size(), size_t(4));
+        FitResources res;
+        res.languageModel = &m_pairs;
+        res.tagger = &PosTagger::english();
+        SentenceFit fit(text, spans, false, FitSettings{}, res, 100);
+        QVERIFY(!fit.mayReplace(1, 0));
+        QVERIFY(!fit.mayReplace(2, 0));
+        QVERIFY(fit.mayReplace(3, 0));
+        // The phrase as a whole may still be replaced; the plain run does not ask.
+        QVERIFY(fit.mayReplace(1, 1));
+        SentenceFit plain(text, spans, false, FitSettings{false, false}, res, 100);
+        QVERIFY(plain.mayReplace(1, 0));
+    }
+
+    // A noun's candidate far more common than the word is mostly the broader
+    // term ("kitchen" -> "room"); one about as common stays.
+    void broaderNounRefused()
+    {
+        if (!PosTagger::english().isLoaded())
+            QSKIP("the tagger model is not built");
+        const QString text = QStringLiteral("The kitchen.");
+        const std::vector<TokenSpan> spans = DocumentTokenSpans(text, false);
+        FitResources res;
+        res.languageModel = &m_pairs;
+        res.tagger = &PosTagger::english();
+        SentenceFit fit(text, spans, false, FitSettings{}, res, 100);
+        QCOMPARE(fit.usable(1, 0, QStringLiteral("kitchen"), {QStringLiteral("room"), QStringLiteral("galley")}),
+                 QStringList{QStringLiteral("galley")});
+        // The broadest grade does not ask.
+        SentenceFit broad(text, spans, false, FitSettings{}, res, 60);
+        QVERIFY(broad.usable(1, 0, QStringLiteral("kitchen"), {QStringLiteral("room"), QStringLiteral("galley")})
+                    .contains(QStringLiteral("room")));
+    }
+
     // Where the model does not know the word it cannot judge: the candidates
     // stand as the other checks left them.
     void unknownWordNotJudged()
@@ -193,10 +272,17 @@ private slots:
         QTest::newRow("re") << "The center holds." << "center" << QStringList{"centre", "middle"} << QStringList{"middle"};
         QTest::newRow("ise") << "We organize it." << "organize" << QStringList{"organise", "arrange"} << QStringList{"arrange"};
         QTest::newRow("ll") << "They traveled far." << "traveled" << QStringList{"travelled", "journeyed"} << QStringList{"journeyed"};
+        QTest::newRow("ence") << "In self defense." << "defense" << QStringList{"defence", "protection"} << QStringList{"protection"};
+        QTest::newRow("mould") << "The mold broke." << "mold" << QStringList{"mould", "cast"} << QStringList{"cast"};
+        QTest::newRow("amme") << "The program ran." << "program" << QStringList{"programme", "plan"} << QStringList{"plan"};
         QTest::newRow("prefix") << "He rejoined the ship." << "rejoined" << QStringList{"joined", "returned"}
                                 << QStringList{"returned"};
         QTest::newRow("phrase keeps a word") << "They fell back." << "fell back" << QStringList{"leaned back", "retreated"}
                                              << QStringList{"retreated"};
+        QTest::newRow("phrase keeps a word, inflected") << "The end points." << "end points"
+                                                        << QStringList{"ends", "extremes"} << QStringList{"extremes"};
+        QTest::newRow("phrase for a phrase") << "A cold frame stood." << "cold frame"
+                                             << QStringList{"protective cover", "greenhouse"} << QStringList{"greenhouse"};
     }
 
     void notOffered()

@@ -42,7 +42,7 @@ std::vector<SynonymEntry> fixtureEntries()
         // names
         entry("austin", {"capital of texas"}), entry("fulton", {"robert fulton"}),
         // content words: a user's synonyms
-        entry("house", {"home"}), entry("big", {"large"}), entry("quick", {"fast"}),
+        entry("house", {"home"}), entry("big", {"large"}), entry("quick", {"fast"}), entry("rapid", {"fast"}),
         entry("city", {"City of London", "town"}),
         entry("dogs", {"hound", "hounds"}),
         entry("star", {"asterisk", "celebrity"}),
@@ -152,6 +152,63 @@ private slots:
         const AutoRunResult names = run(text, FitSettings{false, true});
         QCOMPARE(names.text, QStringLiteral("We saw Austin and the Fulton home. Home prices in Austin rose."));
         QCOMPARE(names.replacedWords, 2);
+    }
+
+    // Words inside quotation marks are someone's own (quoted speech, a
+    // title, a term): left as they are, the words around them are not.
+    void quotationLeftAlone_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fitted");
+        QTest::newRow("straight") << "The big dog ran a \"quick race\" to the house."
+                                  << "The large dog ran a \"quick race\" to the home.";
+        QTest::newRow("curly") << "The big dog ran a \u201Cquick race\u201D to the house."
+                               << "The large dog ran a \u201Cquick race\u201D to the home.";
+        QTest::newRow("quoted speech") << "\"The big dog ran a quick race,\" she said of the house."
+                                       << "\"The big dog ran a quick race,\" she said of the home.";
+        // A line break ends a quotation left open; inches are no quotation.
+        QTest::newRow("left open") << "The \"big dog\nran a quick race to the house."
+                                   << "The \"big dog\nran a fast race to the home.";
+        QTest::newRow("inches") << "A 6\" big dog ran a quick race to the house."
+                                << "A 6\" large dog ran a fast race to the home.";
+    }
+
+    void quotationLeftAlone()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fitted);
+        QCOMPARE(run(text, FitSettings{true, true}).text, fitted);
+        QCOMPARE(run(text, FitSettings{false, true}).text, fitted);
+    }
+
+    // The plain run knows no quotations.
+    void quotationPlainRun()
+    {
+        QCOMPARE(run(QStringLiteral("The big dog ran a \"quick race\" to the house."), FitSettings{false, false}).text,
+                 QStringLiteral("The large dog ran a \"fast race\" to the home."));
+    }
+
+    // No synonym repeats the word beside it, nor the synonym just put before it.
+    void duplicationRefused()
+    {
+        // "big" -> "large" would read "a large large dog".
+        QCOMPARE(run(QStringLiteral("We saw a big large dog."), FitSettings{false, false}).text,
+                 QStringLiteral("We saw a large large dog."));
+        QCOMPARE(run(QStringLiteral("We saw a big large dog."), FitSettings{true, true}).text,
+                 QStringLiteral("We saw a big large dog."));
+        // "house after house": the repetition is meant; neither changes.
+        QCOMPARE(run(QStringLiteral("We passed house after house."), FitSettings{false, false}).text,
+                 QStringLiteral("We passed home after home."));
+        QCOMPARE(run(QStringLiteral("We passed house after house."), FitSettings{true, true}).text,
+                 QStringLiteral("We passed house after house."));
+        // Not a set repetition: another content word between.
+        QCOMPARE(run(QStringLiteral("The big house was big."), FitSettings{true, true}).text,
+                 QStringLiteral("The large home was large."));
+        // "quick" -> "fast", then "rapid" -> "fast" would repeat it.
+        QCOMPARE(run(QStringLiteral("It was a quick rapid race."), FitSettings{false, false}).text,
+                 QStringLiteral("It was a fast fast race."));
+        QCOMPARE(run(QStringLiteral("It was a quick rapid race."), FitSettings{true, true}).text,
+                 QStringLiteral("It was a fast rapid race."));
     }
 
     // "City of London" for city brings a name in: with the fit only "town" is used.
