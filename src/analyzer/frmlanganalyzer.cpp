@@ -948,12 +948,8 @@ frmAboutAnalyzer::frmAboutAnalyzer(QWidget* parent)
 
 void registerAnalyzerTools()
 {
-    registerToolFactory(Tool::LanguageAnalyzer, []() -> QWidget* {
-        auto* window = new frmLangAnalyzer;
-        if (!adoptWindow(window, WindowRole::Tool))
-            return nullptr;
-        return window;
-    });
+    // The caller adopts the window; adopting it here too would close it as a second instance.
+    registerToolFactory(Tool::LanguageAnalyzer, []() -> QWidget* { return new frmLangAnalyzer; });
     registerStatisticsCommands();
 }
 

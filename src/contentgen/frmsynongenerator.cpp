@@ -305,12 +305,8 @@ bool frmSynonGenerator::eventFilter(QObject* watched, QEvent* event)
 
 void registerContentGeneratorTools()
 {
-    registerToolFactory(Tool::ContentGenerator, []() -> QWidget* {
-        auto* window = new frmSynonGenerator;
-        if (!adoptWindow(window, WindowRole::Tool))
-            return nullptr;
-        return window;
-    });
+    // The caller adopts the window; adopting it here too would close it as a second instance.
+    registerToolFactory(Tool::ContentGenerator, []() -> QWidget* { return new frmSynonGenerator; });
 }
 
 } // namespace wv

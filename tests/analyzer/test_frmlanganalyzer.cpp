@@ -10,6 +10,7 @@
 #include "editor/richtextbox.h"
 #include "shell/settings.h"
 #include "shell/toolregistry.h"
+#include "shell/toolwindow.h"
 #include "synonyms/database.h"
 #include "synonyms/synonymdb.h"
 #include "synonyms/synonymschema.h"
@@ -365,8 +366,9 @@ private slots:
         QWidget* window = createToolWindow(Tool::LanguageAnalyzer);
         QVERIFY(qobject_cast<frmLangAnalyzer*>(window));
         QCOMPARE(window->objectName(), QStringLiteral("frmLangAnalyzer"));
+        QVERIFY(adoptWindow(window, WindowRole::Tool));
         // Only one at a time.
-        QVERIFY(!createToolWindow(Tool::LanguageAnalyzer));
+        QVERIFY(!adoptWindow(createToolWindow(Tool::LanguageAnalyzer), WindowRole::Tool));
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         unregisterToolFactory(Tool::LanguageAnalyzer);

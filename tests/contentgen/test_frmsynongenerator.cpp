@@ -9,6 +9,7 @@
 #include "shell/services.h"
 #include "shell/settings.h"
 #include "shell/toolregistry.h"
+#include "shell/toolwindow.h"
 #include "shell/windowlist.h"
 #include "synonyms/database.h"
 #include "synonyms/frmoptions.h"
@@ -193,9 +194,10 @@ private slots:
         QPointer<QWidget> w = createToolWindow(Tool::ContentGenerator);
         QVERIFY(w);
         QCOMPARE(w->objectName(), QStringLiteral("frmSynonGenerator"));
+        QVERIFY(adoptWindow(w, WindowRole::Tool));
         w->show();
         // One window at a time.
-        QVERIFY(!createToolWindow(Tool::ContentGenerator));
+        QVERIFY(!adoptWindow(createToolWindow(Tool::ContentGenerator), WindowRole::Tool));
         QVERIFY(w);
         find<QPushButton>(w, "cmdClose")->click();
         QTRY_VERIFY(w.isNull());

@@ -166,6 +166,29 @@ private Q_SLOTS:
         QVERIFY(!launcher->currentTool());
     }
 
+    // Each real tool window opens from the launcher and stays open: a tool whose
+    // factory registers its window itself would be closed as a second instance.
+    void opensEveryBuiltInTool_data()
+    {
+        QTest::addColumn<int>("tool");
+        for (int index : AllTools)
+            QTest::addRow("%s", qPrintable(wv::toolWindowObjectName(index))) << index;
+    }
+    void opensEveryBuiltInTool()
+    {
+        QFETCH(int, tool);
+        wv::registerBuiltInTools();
+        std::unique_ptr<wv::FrmStartUp> launcher(new wv::FrmStartUp(QStringLiteral("wordvane")));
+        QPointer<QWidget> window = launcher->openTool(tool);
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), wv::toolWindowObjectName(tool));
+        QVERIFY(window->isVisible());
+        QVERIFY(wv::isRegisteredWindow(window));
+        window->close();
+        flushDeletes();
+        QTRY_VERIFY(window.isNull());
+    }
+
     void hoverShowsTheDescription()
     {
         auto* launcher = new wv::FrmStartUp(QStringLiteral("wordvane"));
