@@ -237,9 +237,14 @@ bool frminsertword::run()
                     Mb::Information);
         return false;
     }
-    for (const QList<DocumentEdit>& step : std::as_const(result.steps)) {
-        if (!m_document->applyEdits(step))
-            break;
+    for (qsizetype i = 0; i < result.steps.size(); ++i) {
+        if (!m_document->applyEdits(result.steps.at(i))) {
+            // Never report an insertion the document did not take.
+            ShowMessage(i == 0 ? QStringLiteral("Nothing was inserted: the document could not take the changes.")
+                               : QStringLiteral("The insertion was only partly applied. Use \"Restore original\" to undo it."),
+                        Mb::Critical);
+            return false;
+        }
     }
     if (!result.inserted.isEmpty()) {
         // A word from a file is listed as a word: the highlighting cuts items by their mode.

@@ -326,7 +326,10 @@ QStringList insertionPhrases(const QString& fileText)
     QStringList phrases;
     static const QRegularExpression separator(QStringLiteral("\\.(\r\n|\r|\n)"));
     for (QString piece : fileText.split(separator)) {
-        piece = piece.trimmed();
+        // The document counts a line break as CR LF; a lone LF or CR inside a
+        // phrase would shift every later edit by one.
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        piece = piece.trimmed().replace(lineBreak, QStringLiteral("\r\n"));
         if (piece.isEmpty())
             continue;
         if (piece.endsWith(u'.'))

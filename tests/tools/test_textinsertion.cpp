@@ -168,6 +168,9 @@ private Q_SLOTS:
         QCOMPARE(insertionPhrases(file), (QStringList{"First phrase. ", "Second one\r\nstill second. ", "Third. ",
                                                       "Last. "}));
         QCOMPARE(insertionPhrases(QStringLiteral(" \r\n\r\n")), QStringList());
+        // A file with LF or CR line ends gives the document's CR LF inside a phrase.
+        QCOMPARE(insertionPhrases(QStringLiteral("One\nstill one.\nTwo\rstill two.\r")),
+                 (QStringList{"One\r\nstill one. ", "Two\r\nstill two. "}));
     }
 
     void phraseItemsForTheHighlighting()
