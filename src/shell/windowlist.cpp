@@ -99,8 +99,15 @@ bool RegisterWindow(QWidget* window)
     if (!window)
         return false;
     const QString name = window->objectName();
-    if (indexOfName(name) >= 0)
+    const qsizetype listed = indexOfName(name);
+    // A window deleted without a close event (a dialog's reject, a parent's
+    // deletion) leaves its name behind; the name is free again.
+    if (listed >= 0 && owners().at(listed).isNull()) {
+        names().removeAt(listed);
+        owners().removeAt(listed);
+    } else if (listed >= 0) {
         return false;
+    }
     names().append(name);
     owners().append(window);
     window->setEnabled(true);

@@ -57,6 +57,24 @@ private Q_SLOTS:
         QCOMPARE(wv::OpenWindowList(), QStringList{QStringLiteral("frmTest")});
     }
 
+    // Esc on a dialog (reject) deletes it without a close event: it must open again.
+    void aRejectedDialogCanOpenAgain()
+    {
+        QPointer<QDialog> first = new QDialog;
+        first->setObjectName(QStringLiteral("frmAgain"));
+        QVERIFY(wv::adoptWindow(first));
+        first->show();
+        first->reject();
+        flushDeletes();
+        QTRY_VERIFY(first.isNull());
+        QPointer<QDialog> second = new QDialog;
+        second->setObjectName(QStringLiteral("frmAgain"));
+        QVERIFY(wv::adoptWindow(second));
+        QVERIFY(wv::isRegisteredWindow(second));
+        second->close();
+        flushDeletes();
+    }
+
     void namesCompareWithoutCase()
     {
         std::unique_ptr<QWidget> first(namedWindow(QStringLiteral("frmTest")));
