@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QShortcut>
 
@@ -206,19 +207,29 @@ bool frmSynonGenerator::GenerateContent()
         ShowMessage(QStringLiteral("Please select a Portalis project to export these contents"));
         return false;
     }
+    if (m_generating)
+        return false;
+    m_generating = true;
+    QPointer<frmSynonGenerator> self(this);
     try {
         const SynonymIndex& index = currentSynonymIndex();
         setContinueFlag(true);
         std::unique_ptr<Progress> bar = openProgress(ProgressStyle::Waiting);
-        m_outcome = wv::GenerateContent(r, index, [&](int done, int total) {
+        const ContentOutcome outcome = wv::GenerateContent(r, index, [&](int done, int total) {
             return bar->update(done, std::max(total, 1)) && continueFlag();
         });
         bar->close();
         setContinueFlag(true);
+        if (!self)
+            return false;
+        m_outcome = outcome;
     } catch (const DbError& e) {
+        if (self)
+            m_generating = false;
         ShowPlainMessage(e.message(), Mb::Critical);
         return false;
     }
+    m_generating = false;
     if (m_outcome.written <= 0)
         return false;
     close();
@@ -276,6 +287,11 @@ void frmSynonGenerator::chooseLanguage(bool spanish)
 
 void frmSynonGenerator::closeEvent(QCloseEvent* event)
 {
+    // Not in the middle of a run: it writes into this window when it ends.
+    if (m_generating) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 

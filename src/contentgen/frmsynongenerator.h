@@ -54,6 +54,7 @@ private:
 
     std::unique_ptr<Ui::frmSynonGenerator> ui;
     int m_nextPresses = 0;
+    bool m_generating = false; // a run lets events through behind its waiting window
     QString m_remembered;
     QString m_fileName;
     ContentOutcome m_outcome;

@@ -734,6 +734,9 @@ void FrmKeyPhraseGen::clearColumns(bool fromCaller)
 
 void FrmKeyPhraseGen::runMix(PhraseMixMethod method)
 {
+    // The run lets events through; a second one would share its working files.
+    if (m_mixing)
+        return;
     clearColumns(true);
     FileDialogRequest request;
     request.kind = DialogKind::Open;
@@ -771,10 +774,15 @@ void FrmKeyPhraseGen::runMix(PhraseMixMethod method)
                     Mb::Information, QString::fromLatin1(Caption));
         return;
     }
+    QPointer<FrmKeyPhraseGen> self(this);
+    m_mixing = true;
     {
         BusyCursor busy;
         mixRunner()(this, method, folder, names);
     }
+    if (!self)
+        return;
+    m_mixing = false;
     setWindowTitle(QDir::toNativeSeparators(folder) + names.join(QStringLiteral("; ")));
 }
 
@@ -803,6 +811,11 @@ void FrmKeyPhraseGen::showHelpBalloon()
 
 void FrmKeyPhraseGen::closeEvent(QCloseEvent* event)
 {
+    // Not while a run is going on: it works in this window's name.
+    if (m_mixing) {
+        event->ignore();
+        return;
+    }
     if (m_modified
         && ShowMessage(QStringLiteral("Save changes Before Exiting Phrase Generator?"), Mb::YesNo | Mb::Question)
                == Mb::Yes) {

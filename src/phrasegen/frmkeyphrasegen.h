@@ -107,6 +107,7 @@ private:
     QPointer<frmFill> m_fill;
     quint64 m_phraseCount = 0;
     bool m_modified = false;
+    bool m_mixing = false; // a row or column run is going on behind its progress window
     int m_currentColumn = 0;
     int m_editColumn = -1;
     int m_editRow = -1;
