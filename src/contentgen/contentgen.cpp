@@ -34,12 +34,42 @@ bool lookupable(QStringView word)
     return std::none_of(word.begin(), word.end(), [](QChar c) { return c.unicode() >= 10 && c.unicode() <= 47; });
 }
 
+// Deals 0 .. n-1 in rounds, each round in a new random order: nothing comes
+// again before everything else has come once. Documents of a set then spread
+// over the choices instead of meeting on the same one by chance, and no fixed
+// cycle makes every few documents alike.
+class Deck {
+public:
+    int draw(int n, RunRandom& random)
+    {
+        if (n <= 1)
+            return 0;
+        if (m_next >= m_order.size()) {
+            m_order.resize(size_t(n));
+            for (int i = 0; i < n; ++i)
+                m_order[size_t(i)] = i;
+            for (int i = n - 1; i > 0; --i)
+                std::swap(m_order[size_t(i)], m_order[size_t(std::min(i, int(random.next() * double(i + 1))))]);
+            m_next = 0;
+        }
+        return m_order[m_next++];
+    }
+
+private:
+    std::vector<int> m_order;
+    size_t m_next = 0;
+};
+
 // What may replace the word (or span of words) starting at one place of the
 // source, worked out once per run.
 struct WordChoice {
     int extra = 0; // further words the span covers
     bool bypassed = false;
     QStringList candidates; // inserted forms (capitals as the word)
+    // Which candidate the next document takes. With a single candidate the
+    // deck holds a second card: that document replaces another word nearby.
+    Deck deck;
+    bool replaceable() const { return !bypassed && !candidates.isEmpty(); }
 };
 
 // One sentence of the source, ready to be rewritten again and again.
@@ -48,6 +78,7 @@ struct Piece {
     QStringList words; // cut at single spaces; empty words keep doubled spaces
     std::vector<WordChoice> choices; // per word, when the fit is used
     int wordCount = 0; // non-empty words
+    Deck starts; // where the word step starts, per document (fitted)
 };
 
 // Cut at every "."; the text after the last one is not used. A piece with a
@@ -192,7 +223,7 @@ public:
     int replaced = 0;
     int total = 0;
 
-    QString SynonymizePiece(const Piece& piece)
+    QString SynonymizePiece(Piece& piece)
     {
         total += piece.wordCount;
         const int lastWord = int(piece.words.size()) - 1;
@@ -201,27 +232,38 @@ public:
             return join(piece, piece.words, {});
         QStringList words = piece.words;
         m_removed.assign(size_t(words.size()), 0);
-        qsizetype coveredUntil = -1; // words taken by a span put in before
+        if (!m_literal)
+            return fitted(piece, words, s);
         for (qsizetype d = 0; d < words.size(); d += s) {
+            const int slot = drawSlot(m_random);
+            if (words[d].isEmpty() || m_index.IsBypassed(words[d]))
+                continue;
+            const QString found = LookupSynonym(m_index, words[d], slot);
+            if (found.isEmpty() || found == words[d])
+                continue;
+            const QString r = ApplyInitialCapital(words[d], found);
+            words[d] = r;
+            FixArticleToken(words, d, r);
+            ++replaced;
+        }
+        return join(piece, words, m_removed);
+    }
+
+private:
+    // The fitted run visits as many words as the step asks, but each document
+    // starts the step at another word and takes another of the candidates, so
+    // the documents of a set differ from each other, not only from the source.
+    QString fitted(Piece& piece, QStringList& words, int s)
+    {
+        placeVisits(piece, s);
+        qsizetype coveredUntil = -1; // words taken by a span put in before
+        for (const int d : m_visits) {
             if (d <= coveredUntil)
                 continue;
-            if (m_literal) {
-                const int slot = drawSlot(m_random);
-                if (words[d].isEmpty() || m_index.IsBypassed(words[d]))
-                    continue;
-                const QString found = LookupSynonym(m_index, words[d], slot);
-                if (found.isEmpty() || found == words[d])
-                    continue;
-                const QString r = ApplyInitialCapital(words[d], found);
-                words[d] = r;
-                FixArticleToken(words, d, r);
-                ++replaced;
+            WordChoice& choice = piece.choices[size_t(d)];
+            if (!choice.replaceable())
                 continue;
-            }
-            const WordChoice& choice = piece.choices[size_t(d)];
-            if (choice.bypassed || choice.candidates.isEmpty())
-                continue;
-            const QString synonym = Random_word(choice.candidates, m_random.next());
+            const QString& synonym = choice.candidates[choice.deck.draw(int(choice.candidates.size()), m_random)];
             words[d] = synonym;
             for (int k = 1; k <= choice.extra; ++k)
                 m_removed[size_t(d + k)] = 1;
@@ -232,7 +274,66 @@ public:
         return join(piece, words, m_removed);
     }
 
-private:
+    // Each visit stands for the s words from it to the next visit. When the
+    // fit leaves its own word alone, or leaves it a single candidate that
+    // every document would take alike (every other document passes it on),
+    // the visit replaces another word of those s that the fit does allow:
+    // documents replace different words, never more than one a visit, and a
+    // word the fit refused is never forced.
+    void placeVisits(Piece& piece, int s)
+    {
+        const int n = int(piece.words.size());
+        const int visits = (n - 1) / s + 1;
+        const int start = piece.starts.draw(std::min(s, n), m_random);
+        m_visits.clear();
+        for (int i = 0; i < visits; ++i)
+            m_visits.push_back((start + i * s) % n);
+        std::sort(m_visits.begin(), m_visits.end());
+        if (s == 1)
+            return;
+        m_taken.assign(size_t(n), 0);
+        const auto isFree = [&](int q) {
+            const WordChoice& c = piece.choices[size_t(q)];
+            if (!c.replaceable() || q + c.extra >= n)
+                return false;
+            for (int k = 0; k <= c.extra; ++k) {
+                if (m_taken[size_t(q + k)])
+                    return false;
+            }
+            return true;
+        };
+        const auto take = [&](int q) {
+            for (int k = 0; k <= piece.choices[size_t(q)].extra; ++k)
+                m_taken[size_t(q + k)] = 1;
+        };
+        m_moving.clear();
+        std::swap(m_moving, m_visits);
+        // The visits that keep their word first, so that none moves onto it.
+        for (qsizetype i = 0; i < qsizetype(m_moving.size()); ++i) {
+            const int d = m_moving[size_t(i)];
+            WordChoice& c = piece.choices[size_t(d)];
+            if (isFree(d) && (c.candidates.size() > 1 || c.deck.draw(2, m_random) == 0)) {
+                take(d);
+                m_visits.push_back(d);
+                m_moving.erase(m_moving.begin() + i--);
+            }
+        }
+        for (const int d : m_moving) {
+            m_near.clear();
+            for (int k = 1; k < s; ++k) {
+                const int q = (d + k) % n;
+                if (isFree(q))
+                    m_near.push_back(q);
+            }
+            if (m_near.empty())
+                continue; // a single candidate passed on stays unreplaced here
+            const int q = m_near[size_t(std::min(int(m_near.size()) - 1, int(m_random.next() * double(m_near.size()))))];
+            take(q);
+            m_visits.push_back(q);
+        }
+        std::sort(m_visits.begin(), m_visits.end());
+    }
+
     static QString join(const Piece& piece, const QStringList& words, const std::vector<char>& removed)
     {
         QString out;
@@ -255,6 +356,10 @@ private:
     RunRandom& m_random;
     const bool m_literal;
     std::vector<char> m_removed;
+    std::vector<int> m_visits;
+    std::vector<char> m_taken;
+    std::vector<int> m_near;
+    std::vector<int> m_moving;
 };
 
 // The words of a text for the 4-gram figures: cut at blanks, folded, the
@@ -493,7 +598,7 @@ ContentRun CreateDocuments(const QString& markedSource, const ContentOptions& op
     DocumentMaker maker(options, index, random);
     for (int e = 1; e <= options.count; ++e) {
         QString doc;
-        for (const Piece& piece : pieces)
+        for (Piece& piece : pieces)
             doc += maker.SynonymizePiece(piece);
         doc.replace(QStringLiteral("\\n"), QStringLiteral("<p>"), Qt::CaseInsensitive);
         if (!options.mixer)

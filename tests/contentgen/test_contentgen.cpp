@@ -247,6 +247,100 @@ private slots:
         QVERIFY(CreateDocuments(MarkParagraphs(source), o, m_index).documents != a.documents);
     }
 
+    // The plain run's step lands on the same words in every document; the
+    // fitted run starts it elsewhere in each one and replaces as many words.
+    void documentsReplaceDifferentWords_data()
+    {
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("literal") << false;
+        QTest::newRow("fitted") << true;
+    }
+    void documentsReplaceDifferentWords()
+    {
+        QFETCH(bool, fitted);
+        const QString sentence = QStringLiteral("Big house small garden big car small house big garden small");
+        ContentOptions o = literal(50);
+        o.count = 20;
+        if (fitted) {
+            o.fit = FitSettings{};
+            o.fitResources = FitResources{};
+        }
+        const ContentRun run = CreateDocuments(MarkParagraphs(sentence + QStringLiteral(". End.")), o, m_index);
+        QCOMPARE(run.documents.size(), 20);
+        const QStringList words = sentence.split(u' ');
+        QSet<QList<int>> replacedSets;
+        for (const QString& doc : run.documents) {
+            const QStringList got = doc.section(u'.', 0, 0).split(u' ');
+            QCOMPARE(got.size(), words.size());
+            QList<int> replaced;
+            for (int i = 0; i < words.size(); ++i) {
+                if (got[i] != words[i])
+                    replaced << i;
+            }
+            // Eleven words at 50 %: a step of 5, three words.
+            QCOMPARE(replaced.size(), 3);
+            replacedSets.insert(replaced);
+        }
+        if (fitted)
+            QVERIFY2(replacedSets.size() >= 5, qPrintable(QString::number(replacedSets.size())));
+        else
+            QCOMPARE(replacedSets, (QSet<QList<int>>{{0, 5, 10}}));
+    }
+
+    // The plain run as it always was: one generator for the set, a slot drawn
+    // at every word the step lands on.
+    void literalSetUnchanged()
+    {
+        ContentOptions o = literal(100);
+        o.count = 4;
+        const ContentRun run
+            = CreateDocuments(MarkParagraphs(QStringLiteral("A small garden and a duo. The small duo in a garden.")), o, m_index);
+        QCOMPARE(run.documents, (QStringList{QStringLiteral("A little patch and a first. The tiny second in a plot."),
+                                             QStringLiteral("A tiny patch and a second. The little second in a yard."),
+                                             QStringLiteral("A tiny yard and a second. The tiny second in a patch."),
+                                             QStringLiteral("A compact patch and a first. The tiny first in a patch.")}));
+    }
+
+    // Where several candidates fit, the documents that replace a word take
+    // every one of them before any comes again.
+    void choicesSpreadOverTheCandidates()
+    {
+        ContentOptions o = literal(100);
+        o.count = 9;
+        o.fit = FitSettings{};
+        o.fitResources = FitResources{};
+        const ContentRun run = CreateDocuments(MarkParagraphs(QStringLiteral("Small garden here. End.")), o, m_index);
+        QCOMPARE(run.documents.size(), 9);
+        for (int round = 0; round < 3; ++round) {
+            QSet<QString> firsts, seconds;
+            for (int e = round * 3; e < round * 3 + 3; ++e) {
+                const QStringList words = run.documents[e].split(u' ');
+                firsts.insert(words[0]);
+                seconds.insert(words[1]);
+            }
+            QCOMPARE(firsts, (QSet<QString>{"Little", "Tiny", "Compact"}));
+            QCOMPARE(seconds, (QSet<QString>{"yard", "plot", "patch"}));
+        }
+    }
+
+    // A set from a small source is measurably more different than one whose
+    // documents all replaced the same words (that set shared BEFORE_SHARE %).
+    void fittedSetIsDistinct()
+    {
+        const QString source = QStringLiteral(
+            "The big house has a small garden behind the old wall. The small car stands by the big garden near the gate. "
+            "A big car and a small house wait at the end of the road.\r\nThe garden of the house is small but the car is big. "
+            "We keep the big garden and the small house for the summer.");
+        ContentOptions o = literal(50, false);
+        o.count = 20;
+        o.fit = FitSettings{};
+        o.fitResources = FitResources{};
+        const ContentRun run = CreateDocuments(MarkParagraphs(source), o, m_index);
+        const Distinctness d = measureDistinctness(run.documents, source);
+        qInfo() << "shared" << d.sharedBetween << d.sharedBetweenMax << d.sharedWithSource << run.replacedWords << run.totalWords;
+        QVERIFY2(d.sharedBetween < 80.0, qPrintable(d.message()));
+    }
+
     void cancelKeepsWholeDocuments()
     {
         ContentOptions o = literal(100);
