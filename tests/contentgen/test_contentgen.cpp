@@ -281,6 +281,8 @@ private slots:
             QCOMPARE(replaced.size(), 3);
             replacedSets.insert(replaced);
         }
+        // The same seed gives the same set.
+        QCOMPARE(CreateDocuments(MarkParagraphs(sentence + QStringLiteral(". End.")), o, m_index).documents, run.documents);
         if (fitted)
             QVERIFY2(replacedSets.size() >= 5, qPrintable(QString::number(replacedSets.size())));
         else
@@ -323,8 +325,9 @@ private slots:
         }
     }
 
-    // A set from a small source is measurably more different than one whose
-    // documents all replaced the same words (that set shared BEFORE_SHARE %).
+    // A set from a small source is far more different than one whose
+    // documents all replaced the same words and took the same synonyms: that
+    // set of this source shared about 91 % of its word 4-grams.
     void fittedSetIsDistinct()
     {
         const QString source = QStringLiteral(
@@ -337,8 +340,7 @@ private slots:
         o.fitResources = FitResources{};
         const ContentRun run = CreateDocuments(MarkParagraphs(source), o, m_index);
         const Distinctness d = measureDistinctness(run.documents, source);
-        qInfo() << "shared" << d.sharedBetween << d.sharedBetweenMax << d.sharedWithSource << run.replacedWords << run.totalWords;
-        QVERIFY2(d.sharedBetween < 80.0, qPrintable(d.message()));
+        QVERIFY2(d.sharedBetween < 60.0, qPrintable(d.message()));
     }
 
     void cancelKeepsWholeDocuments()

@@ -86,6 +86,25 @@ private slots:
         }
     }
 
+    // At 50 % the fitted documents of one set replace different words, so
+    // they do not all come out alike.
+    void contentsSetDiffers()
+    {
+        const QString out = m_home->file(QStringLiteral("set"));
+        Run r = cli({"contents", sourceFile(), "--count", "20", "--percent", "50", "--no-shuffle", "-o", out, "--seed", "4",
+                     "--json"});
+        QCOMPARE(r.code, 0);
+        const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QVERIFY(json["replaced_words"].toInt() > 0);
+        QSet<QByteArray> distinct;
+        for (const QJsonValue& f : json["files"].toArray()) {
+            QFile file(f.toString());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            distinct.insert(file.readAll());
+        }
+        QVERIFY2(distinct.size() >= 3, qPrintable(QString::number(distinct.size())));
+    }
+
     void contentsUsageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
