@@ -320,7 +320,7 @@ private:
         }
         for (const int d : m_moving) {
             m_near.clear();
-            for (int k = 1; k < s; ++k) {
+            for (int k = 1; k < std::min(s, n); ++k) {
                 const int q = (d + k) % n;
                 if (isFree(q))
                     m_near.push_back(q);
