@@ -325,6 +325,39 @@ private slots:
         }
     }
 
+    // A word the fit leaves a single candidate is not replaced alike in every
+    // document below 100 %: the documents that pass it on replace another
+    // word, or none when there is no other; at 100 % every one replaces it.
+    // A word the fit leaves alone (a name, a bypassed word) is never taken.
+    void singleCandidatePassedOn_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("allAlike");
+        QTest::newRow("50 %") << 50 << false;
+        QTest::newRow("100 %") << 100 << true;
+    }
+    void singleCandidatePassedOn()
+    {
+        QFETCH(int, percent);
+        QFETCH(bool, allAlike);
+        ContentOptions o = literal(percent);
+        o.count = 20;
+        o.fit = FitSettings{};
+        o.fitResources = FitResources{};
+        const ContentRun run
+            = CreateDocuments(MarkParagraphs(QStringLiteral("We keep the house in Paris now. End.")), o, m_index);
+        int replaced = 0;
+        for (const QString& doc : run.documents) {
+            QVERIFY2(doc.startsWith(QStringLiteral("We keep the ")) && doc.contains(QStringLiteral(" in Paris now.")),
+                     qPrintable(doc));
+            replaced += doc.contains(QStringLiteral(" home ")) ? 1 : 0;
+        }
+        if (allAlike)
+            QCOMPARE(replaced, 20);
+        else
+            QVERIFY2(replaced > 0 && replaced < 20, qPrintable(QString::number(replaced)));
+    }
+
     // A set from a small source is far more different than one whose
     // documents all replaced the same words and took the same synonyms: that
     // set of this source shared about 91 % of its word 4-grams.
