@@ -2,9 +2,9 @@
 
 #include "export/projectdatabase.h"
 #include "phrasegen/phrasegen.h"
+#include "shell/replacefile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 #include <string>
 
@@ -162,13 +162,15 @@ int Phrases::run(const QCommandLineParser& parser)
 
     GenerateOutcome outcome;
     if (parser.isSet(QStringLiteral("output"))) {
-        QSaveFile file(parser.value(QStringLiteral("output")));
-        if (!file.open(QIODevice::WriteOnly)) {
+        // Replaced in one step, the old file kept when the run fails; not
+        // synced to the disk, as a file this size would wait on it for seconds.
+        ReplaceFile file(parser.value(QStringLiteral("output")));
+        if (!file.open()) {
             fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
             return Exit::CannotOpen;
         }
         outcome = WritePhraseLines(state.columns, columnCount, options, [&](const char* data, size_t size) {
-            return file.write(data, qint64(size)) == qint64(size);
+            return file.write(data, size);
         });
         if (outcome != GenerateOutcome::Done || !file.commit()) {
             fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
