@@ -194,6 +194,35 @@ private slots:
         }
     }
 
+    void batchWriterBlocksStayUntilTheNextCall()
+    {
+        // Several blocks, each of which a writer on another thread may still
+        // read until its next call returns; the run ends with a call of size 0.
+        QStringList many;
+        for (int i = 0; i < 400; ++i)
+            many << QStringLiteral("entry number %1").arg(i);
+        const char* before = nullptr;
+        QByteArray beforeBytes;
+        QByteArray written;
+        int calls = 0;
+        size_t lastSize = 1;
+        QCOMPARE(WritePhraseLines(makeColumns({many, many}), 2, GenerateOptions(), [&](const char* d, size_t n) {
+                     if (before && QByteArray(before, beforeBytes.size()) != beforeBytes)
+                         return false;
+                     before = d;
+                     beforeBytes = QByteArray(d, qsizetype(n));
+                     written.append(d, qsizetype(n));
+                     ++calls;
+                     lastSize = n;
+                     return true;
+                 }),
+                 GenerateOutcome::Done);
+        QVERIFY(calls > 3);
+        QCOMPARE(lastSize, size_t(0));
+        QCOMPARE(written.count('\n'), 400 * 400);
+        QVERIFY(written.endsWith("entry number 399 entry number 399.\n"));
+    }
+
     void singleColumnMakesNothing()
     {
         GenerateOutcome outcome;
