@@ -50,10 +50,10 @@ bool parseSeparator(const QString& text, bool allowNull, QString& value)
     return false;
 }
 
-// Writes each block on a thread of its own, so that the copy into the file
-// (kernel time, as long as the making of the lines) runs beside the making
-// of the next block. The generator leaves a block unchanged until the next
-// hand-over returns, which first waits for the block before.
+// Writes each block on a thread of its own: the kernel's copy into the file
+// takes about as long as making the lines, and runs beside the making of the
+// next block. The generator leaves a block unchanged until the next hand-over
+// returns, which first waits for the block before.
 class BackgroundWriter {
 public:
     using Write = std::function<bool(const char* data, size_t size)>;
