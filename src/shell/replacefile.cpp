@@ -37,6 +37,19 @@ bool ReplaceFile::open()
 {
     cancel();
     m_error.clear();
+    struct stat existing;
+    if (::stat(m_target.constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode))
+            return fail(EISDIR);
+        // A device or a pipe (/dev/null, /dev/stdout) is written in place:
+        // a rename would put a plain file where it stands.
+        const int fd = ::open(m_target.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(errno);
+        m_fd = fd;
+        m_direct = true;
+        return true;
+    }
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = m_target + '.';
@@ -94,6 +107,8 @@ bool ReplaceFile::commit()
     m_fd = -1;
     if (::close(fd) != 0)
         return fail(errno);
+    if (m_direct)
+        return true;
     if (::rename(m_temporary.constData(), m_target.constData()) != 0)
         return fail(errno);
     m_temporary.clear();
@@ -106,6 +121,7 @@ void ReplaceFile::cancel()
         ::close(m_fd);
         m_fd = -1;
     }
+    m_direct = false;
     if (!m_temporary.isEmpty()) {
         ::unlink(m_temporary.constData());
         m_temporary.clear();

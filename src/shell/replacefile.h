@@ -22,7 +22,8 @@ public:
     // The target as given; a symbolic link is written through to its target.
     QString fileName() const { return m_path; }
     // Creates the temporary file (with the target's permissions when it
-    // exists).
+    // exists). A target that is a device or a pipe is written in place; a
+    // folder is refused.
     bool open();
     // Writes all of the bytes (retrying short writes).
     bool write(const char* data, size_t size);
@@ -39,6 +40,7 @@ private:
     QByteArray m_target; // the path renamed over, symbolic links followed
     QByteArray m_temporary;
     int m_fd = -1;
+    bool m_direct = false; // writing into a device or pipe, not a temporary file
     QString m_error;
 };
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace wv;
 using namespace wvtest;
@@ -117,11 +118,23 @@ private slots:
     {
         QVERIFY(QDir().mkpath(target()));
         ReplaceFile file(target());
-        QVERIFY(file.open());
-        QVERIFY(file.write("x\n", 2));
-        QVERIFY(!file.commit());
+        QVERIFY(!file.open());
+        QVERIFY(!file.errorString().isEmpty());
         QVERIFY(QFileInfo(target()).isDir());
         QVERIFY(filesIn(folder()).isEmpty());
+    }
+
+    void aDeviceIsWrittenInPlace()
+    {
+        // Renaming over /dev/null would put a plain file in its place.
+        ReplaceFile file(QStringLiteral("/dev/null"));
+        QVERIFY(file.open());
+        QVERIFY(file.write(NewContents.constData(), size_t(NewContents.size())));
+        QVERIFY(file.commit());
+        struct stat after;
+        QCOMPARE(::stat("/dev/null", &after), 0);
+        QVERIFY(S_ISCHR(after.st_mode));
+        QVERIFY(QDir(QStringLiteral("/dev")).entryList({QStringLiteral("null.*")}, QDir::Files | QDir::System).isEmpty());
     }
 
     void writesThroughASymbolicLink()
