@@ -52,9 +52,11 @@ int Command::execute(const QStringList& arguments)
     }
     // As the desktop program at start: a fresh data folder gets the bundled
     // databases before any command looks for them.
-    const BundledInstallResult installed = installBundledDatabases();
-    for (const QString& failure : installed.failures)
-        err() << "wordvane-cli: " << failure << Qt::endl;
+    if (usesSynonymDatabases()) {
+        const BundledInstallResult installed = installBundledDatabases();
+        for (const QString& failure : installed.failures)
+            err() << "wordvane-cli: " << failure << Qt::endl;
+    }
     const int code = run(parser);
     out().flush();
     err().flush();

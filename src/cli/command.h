@@ -35,6 +35,9 @@ protected:
     virtual QString help(const QCommandLineParser& parser) const;
     // Runs after the parser accepted the arguments.
     virtual int run(const QCommandLineParser& parser) = 0;
+    // Whether the command reads the synonym databases, which a fresh data
+    // folder gets from the bundled copies first.
+    virtual bool usesSynonymDatabases() const { return true; }
 };
 
 const std::vector<std::unique_ptr<Command>>& commands();

@@ -2,11 +2,15 @@
 
 #include "export/projectdatabase.h"
 #include "phrasegen/phrasegen.h"
+#include "shell/replacefile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace wv::cli {
 
@@ -45,6 +49,83 @@ bool parseSeparator(const QString& text, bool allowNull, QString& value)
     }
     return false;
 }
+
+// Writes each block on a thread of its own: the kernel's copy into the file
+// takes about as long as making the lines, and runs beside the making of the
+// next block. The generator leaves a block unchanged until the next hand-over
+// returns, which first waits for the block before.
+class BackgroundWriter {
+public:
+    using Write = std::function<bool(const char* data, size_t size)>;
+    explicit BackgroundWriter(Write write)
+        : m_write(std::move(write))
+        , m_thread([this] { loop(); })
+    {
+    }
+    ~BackgroundWriter()
+    {
+        finish();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_ready.notify_one();
+        m_thread.join();
+    }
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    // False once a write failed. Size 0 only waits for the block before.
+    bool submit(const char* data, size_t size)
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_busy; });
+        if (m_failed || size == 0)
+            return !m_failed;
+        m_data = data;
+        m_size = size;
+        m_busy = true;
+        m_ready.notify_one();
+        return true;
+    }
+    // Waits for the last block; false when any write failed.
+    bool finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_busy; });
+        return !m_failed;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_ready.wait(lock, [this] { return m_busy || m_stop; });
+            if (!m_busy)
+                return;
+            const char* const data = m_data;
+            const size_t size = m_size;
+            lock.unlock();
+            const bool ok = m_write(data, size);
+            lock.lock();
+            m_failed = m_failed || !ok;
+            m_busy = false;
+            m_idle.notify_one();
+        }
+    }
+
+    Write m_write;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_idle;
+    const char* m_data = nullptr;
+    size_t m_size = 0;
+    bool m_busy = false;
+    bool m_failed = false;
+    bool m_stop = false;
+    std::thread m_thread; // last: starts once the rest is in place
+};
 
 int addToProject(const QCommandLineParser& parser, const PhraseColumns& columns, int columnCount,
                  const GenerateOptions& options)
@@ -162,25 +243,37 @@ int Phrases::run(const QCommandLineParser& parser)
 
     GenerateOutcome outcome;
     if (parser.isSet(QStringLiteral("output"))) {
-        QSaveFile file(parser.value(QStringLiteral("output")));
-        if (!file.open(QIODevice::WriteOnly)) {
+        // Replaced in one step, the old file kept when the run fails; not
+        // synced to the disk, as a file this size would wait on it for seconds.
+        ReplaceFile file(parser.value(QStringLiteral("output")));
+        if (!file.open()) {
             fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
             return Exit::CannotOpen;
         }
-        outcome = WritePhraseLines(state.columns, columnCount, options, [&](const char* data, size_t size) {
-            return file.write(data, qint64(size)) == qint64(size);
-        });
-        if (outcome != GenerateOutcome::Done || !file.commit()) {
+        bool written;
+        {
+            BackgroundWriter writer([&](const char* data, size_t size) { return file.write(data, size); });
+            outcome = WritePhraseLines(state.columns, columnCount, options, [&](const char* data, size_t size) {
+                return writer.submit(data, size);
+            });
+            written = writer.finish();
+        }
+        if (outcome != GenerateOutcome::Done || !written || !file.commit()) {
             fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
             return Exit::Failed;
         }
         return Exit::Ok;
     }
     out().flush();
-    outcome = WritePhraseLines(state.columns, columnCount, options, [](const char* data, size_t size) {
-        return std::fwrite(data, 1, size, stdout) == size;
-    });
-    const bool ok = outcome == GenerateOutcome::Done && std::fflush(stdout) == 0;
+    bool written;
+    {
+        BackgroundWriter writer([](const char* data, size_t size) { return std::fwrite(data, 1, size, stdout) == size; });
+        outcome = WritePhraseLines(state.columns, columnCount, options, [&](const char* data, size_t size) {
+            return writer.submit(data, size);
+        });
+        written = writer.finish();
+    }
+    const bool ok = outcome == GenerateOutcome::Done && written && std::fflush(stdout) == 0;
     if (!ok) {
         fail(QStringLiteral("could not write the phrases."));
         return Exit::Failed;

@@ -13,6 +13,8 @@ public:
 
 protected:
     int run(const QCommandLineParser& parser) override;
+    // Phrases come from the file alone: a run copies no database into place.
+    bool usesSynonymDatabases() const override { return false; }
 };
 
 } // namespace wv::cli

@@ -7,6 +7,7 @@
 #include "shell/interaction.h"
 #include "shell/services.h"
 #include "ui/busycursor.h"
+#include "ui/hoveredgedelegate.h"
 
 #include <QCloseEvent>
 #include <cmath>
@@ -28,6 +29,8 @@ FrmKeywordsMos::FrmKeywordsMos(QWidget* parent)
     m_ui->setupUi(this);
     m_ui->LstKeyword->setModel(m_model);
     m_ui->LstKeyword->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The row under the mouse rises; its tool tip gives its position.
+    new HoverEdgeDelegate(m_ui->LstKeyword);
     m_ui->CmdAdd->setEnabled(false);
     m_ui->CmdModify->setEnabled(false);
     m_ui->CmdDelete->setEnabled(false);

@@ -107,7 +107,11 @@ GenerateOutcome FucArmado(const PhraseColumns& columns, int columnCount, const G
 
 // The same phrases as FucArmado, each followed by a line feed, handed to
 // write in blocks of about a megabyte (the batch path: no progress display;
-// the continue flag is read once per turn of the second-last column).
+// the continue flag is read once per turn of the second-last column). The
+// run fills two blocks in turn: the bytes of one call stay unchanged until
+// the next call returns, so write may hand them to another thread and wait
+// for it at the next call. A run that got to write ends with a call of size
+// 0, after which no block is read again.
 using PhraseBlockWriter = std::function<bool(const char* data, size_t size)>;
 GenerateOutcome WritePhraseLines(const PhraseColumns& columns, int columnCount, const GenerateOptions& options,
                                  const PhraseBlockWriter& write, quint64* made = nullptr);

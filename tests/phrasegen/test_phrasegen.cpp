@@ -1,6 +1,7 @@
 #include "phrasegen/phrasegen.h"
 #include "shell/progress.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace wv;
@@ -29,6 +30,20 @@ QStringList run(const PhraseColumns& columns, int count, const QString& sep, con
     if (outcome)
         *outcome = r;
     return out;
+}
+
+// The rule as users read it, one phrase at a time: join, the blank token
+// becomes the separator and then runs of spaces shrink to one, every ".."
+// becomes ". ", the end character follows.
+QString ruleOfThumb(const QStringList& picked, const QString& sep, const QString& end)
+{
+    QString phrase = picked.join(sep);
+    if (phrase.contains(QLatin1String("[-BLANK-]"))) {
+        phrase.replace(QLatin1String("[-BLANK-]"), sep);
+        while (phrase.contains(QLatin1String("  ")))
+            phrase.replace(QLatin1String("  "), QLatin1String(" "));
+    }
+    return phrase.replace(QLatin1String(".."), QLatin1String(". ")) + end;
 }
 
 } // namespace
@@ -125,6 +140,87 @@ private slots:
         // "x[", the separator "-" and "BLANK-]b" make a token only when joined.
         QCOMPARE(CleanPhrase(QStringLiteral("x[-BLANK-]b"), QStringLiteral("-"), QString()), QStringLiteral("x-b"));
         QCOMPARE(CleanPhrase(QStringLiteral("x [-BLANK-]  y..z"), QStringLiteral(" "), QStringLiteral(";")), QStringLiteral("x y. z;"));
+    }
+
+    void batchWriterFollowsTheRuleOnRandomColumns()
+    {
+        // Pieces that make tokens, dot pairs and space runs inside entries,
+        // across the joins and across the separator.
+        const QStringList pieces{"a", "b c", ".", "..", " ", "  ", "[-BLANK-]", "[", "[-", "BLANK-]", "-]", "]", "ñ", "x."};
+        const QStringList separators{" ", ".", "-", "[", "]", "ñ"};
+        const QStringList ends{".", "", " ", ";"};
+        QRandomGenerator random(17);
+        for (int round = 0; round < 400; ++round) {
+            const int columnCount = 2 + random.bounded(3);
+            QList<QStringList> lists;
+            for (int i = 0; i < columnCount; ++i) {
+                QStringList entries;
+                const int entryCount = 1 + random.bounded(4);
+                for (int e = 0; e < entryCount; ++e) {
+                    QString entry;
+                    const int parts = 1 + random.bounded(3);
+                    for (int p = 0; p < parts; ++p)
+                        entry += pieces[random.bounded(int(pieces.size()))];
+                    entries << entry;
+                }
+                lists << entries;
+            }
+            GenerateOptions o;
+            o.separator = separators[random.bounded(int(separators.size()))];
+            o.end = ends[random.bounded(int(ends.size()))];
+
+            QString expected;
+            std::vector<qsizetype> at(size_t(columnCount), 0);
+            for (;;) {
+                QStringList picked;
+                for (int i = 0; i < columnCount; ++i)
+                    picked << lists[i][at[size_t(i)]];
+                expected += ruleOfThumb(picked, o.separator, o.end) + u'\n';
+                int k = columnCount - 1;
+                while (k >= 0 && ++at[size_t(k)] == lists[k].size())
+                    at[size_t(k--)] = 0;
+                if (k < 0)
+                    break;
+            }
+            QByteArray written;
+            QCOMPARE(WritePhraseLines(makeColumns(lists), columnCount, o, [&](const char* d, size_t n) {
+                         written.append(d, qsizetype(n));
+                         return true;
+                     }),
+                     GenerateOutcome::Done);
+            if (QString::fromUtf8(written) != expected)
+                qWarning() << "columns" << lists << "separator" << o.separator << "end" << o.end;
+            QCOMPARE(QString::fromUtf8(written), expected);
+        }
+    }
+
+    void batchWriterBlocksStayUntilTheNextCall()
+    {
+        // Several blocks, each of which a writer on another thread may still
+        // read until its next call returns; the run ends with a call of size 0.
+        QStringList many;
+        for (int i = 0; i < 400; ++i)
+            many << QStringLiteral("entry number %1").arg(i);
+        const char* before = nullptr;
+        QByteArray beforeBytes;
+        QByteArray written;
+        int calls = 0;
+        size_t lastSize = 1;
+        QCOMPARE(WritePhraseLines(makeColumns({many, many}), 2, GenerateOptions(), [&](const char* d, size_t n) {
+                     if (before && QByteArray(before, beforeBytes.size()) != beforeBytes)
+                         return false;
+                     before = d;
+                     beforeBytes = QByteArray(d, qsizetype(n));
+                     written.append(d, qsizetype(n));
+                     ++calls;
+                     lastSize = n;
+                     return true;
+                 }),
+                 GenerateOutcome::Done);
+        QVERIFY(calls > 3);
+        QCOMPARE(lastSize, size_t(0));
+        QCOMPARE(written.count('\n'), 400 * 400);
+        QVERIFY(written.endsWith("entry number 399 entry number 399.\n"));
     }
 
     void singleColumnMakesNothing()

@@ -9,6 +9,7 @@
 #include "shell/toolregistry.h"
 #include "shell/settings.h"
 #include "shell/windowlist.h"
+#include "ui/hoveredgedelegate.h"
 #include "synonyms/synonymdb.h"
 #include "synonyms/synonymindex.h"
 #include "synonyms/synonymschema.h"
@@ -390,6 +391,59 @@ private slots:
         u->CmdSubS->click();
         QCOMPARE(list.model()->toStringList(), (QStringList{"phrase 0", "phrase 4", "phrase 8"}));
         QCOMPARE(u->Lbl_4->text(), QStringLiteral("Out of range: 7"));
+    }
+
+    void phraseListRowRisesUnderTheMouse()
+    {
+        FrmKeywordsMos list;
+        std::vector<QString> phrases;
+        for (int i = 0; i < 6; ++i)
+            phrases.push_back(QStringLiteral("phrase %1").arg(i));
+        list.model()->replaceAll(phrases);
+        list.resize(520, 460);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QListView* view = list.ui()->LstKeyword;
+        QWidget* viewport = view->viewport();
+        auto* edges = qobject_cast<HoverEdgeDelegate*>(view->itemDelegate());
+        QVERIFY(edges);
+
+        // Sample points at the bottom edge of a row, far right of its text.
+        const auto bottomOf = [&](int row) {
+            return QPoint(viewport->width() - 6, view->visualRect(list.model()->index(row)).bottom());
+        };
+        const auto shade = [&](int row) { return qGray(viewport->grab().toImage().pixel(bottomOf(row))); };
+        const int flat1 = shade(1);
+        const int flat3 = shade(3);
+
+        // The offscreen platform sends no moves for QTest::mouseMove: they are
+        // delivered as the window system would.
+        const auto moveTo = [&](QPoint at) {
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        };
+        moveTo(view->visualRect(list.model()->index(1)).center());
+        QCOMPARE(edges->hoveredIndex().row(), 1);
+        QVERIFY2(shade(1) < flat1 - 40, "the row under the mouse has a shadow below it");
+        QCOMPARE(shade(3), flat3);
+        QCOMPARE(list.model()->data(edges->hoveredIndex(), Qt::ToolTipRole).toString(),
+                 QStringLiteral("Phrase position : 2"));
+
+        // The mouse moves on: the row it left is flat again.
+        moveTo(view->visualRect(list.model()->index(3)).center());
+        QCOMPARE(edges->hoveredIndex().row(), 3);
+        QCOMPARE(shade(1), flat1);
+        QVERIFY(shade(3) < flat3 - 40);
+
+        // Below the last row, or out of the list: no row rises.
+        moveTo(QPoint(10, viewport->height() - 4));
+        QVERIFY(!edges->hoveredIndex().isValid());
+        QCOMPARE(shade(3), flat3);
+        moveTo(view->visualRect(list.model()->index(2)).center());
+        QCOMPARE(edges->hoveredIndex().row(), 2);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(viewport, &leave);
+        QVERIFY(!edges->hoveredIndex().isValid());
     }
 
     void keywordExportToAChosenDatabase()

@@ -4,7 +4,9 @@
 #include "common/testhome.h"
 #include "export/projectdatabase.h"
 #include "phrasegen/phrasefile.h"
+#include "reliability/faults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -76,6 +78,41 @@ private slots:
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QTEST(QString::fromUtf8(f.readAll()), "expected");
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        // Enough phrases to fill several write blocks.
+        QStringList many;
+        for (int i = 0; i < 300; ++i)
+            many << QStringLiteral("entry %1").arg(i);
+        const QString in = pgf({many, many});
+        const QString folder = m_home->file(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString out = folder + QStringLiteral("/phrases.txt");
+        const QByteArray old = QByteArrayLiteral("phrases made earlier\n");
+        QVERIFY(wvtest::writeAll(out, old));
+        {
+            // The disk fills part-way (the limit passes on to the child).
+            const wvtest::FileSizeLimit limit(256 * 1024);
+            QVERIFY(limit.active());
+            const Run r = cli({in, "-o", out});
+            QCOMPARE(r.code, 4);
+            QVERIFY(r.err.contains(out));
+        }
+        QCOMPARE(wvtest::readAll(out), old);
+        QCOMPARE(wvtest::filesIn(folder), QStringList{"phrases.txt"});
+        // A folder that cannot exist: nothing made, told so.
+        const Run r = cli({in, "-o", wvtest::pathBelowAFile(folder, QStringLiteral("x.txt"))});
+        QCOMPARE(r.code, 3);
+        QCOMPARE(wvtest::readAll(out), old);
+
+        // Without the fault the same run replaces the file.
+        QCOMPARE(cli({in, "-o", out}).code, 0);
+        const QByteArray made = wvtest::readAll(out);
+        QCOMPARE(made.count('\n'), 300 * 300);
+        QVERIFY(made.startsWith("entry 0 entry 0.\nentry 0 entry 1.\n"));
+        QVERIFY(made.endsWith("entry 299 entry 299.\n"));
     }
 
     void countsAndRefuses()
