@@ -24,6 +24,13 @@ constexpr float CloseLeeway = 8.0f;
 constexpr qsizetype RareWordOffers = 2;
 // The running sum is worked out afresh this often, so rounding never builds up.
 constexpr qsizetype ContextRefresh = 4096;
+// A noun met at least this often within this many tokens either side, and
+// this many times more often than its share of words in general, is the
+// passage's own term ("stage" in a text on multistage tubes): another word
+// for it once reads as another thing.
+constexpr int TermRepeats = 3;
+constexpr qsizetype TermReach = 400;
+constexpr float TermKeyness = 20.0f;
 
 bool isLetterOrDigit(QChar c)
 {
@@ -297,6 +304,92 @@ void SentenceFit::prepare(bool html, const Progress& progress)
     }
     if (n > sentence)
         markSetPhrases(sentence, n);
+    if (m_settings.fitToSentence)
+        markTerms();
+}
+
+void SentenceFit::markTerms()
+{
+    if (m_tags.isEmpty())
+        return;
+    QHash<QString, std::vector<qsizetype>> places;
+    const qsizetype n = qsizetype(m_info.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const PosTag tag = m_tags[i];
+        if (tag != PosTag::NN && tag != PosTag::NNS)
+            continue;
+        const QStringView w = plainWordAt(i);
+        if (w.size() < 3)
+            continue;
+        QString key = m_res.senses ? m_res.senses->lemma(w, tag) : w.toString().toLower();
+        if (!m_res.senses && tag == PosTag::NNS && key.endsWith(u's'))
+            key.chop(1);
+        places[key].push_back(i);
+    }
+    const LanguageModel* lm = m_res.languageModel;
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        const std::vector<qsizetype>& at = it.value();
+        if (at.size() < size_t(TermRepeats))
+            continue;
+        size_t repeats = TermRepeats;
+        if (lm) {
+            const qint32 id = lm->wordId(it.key());
+            if (id >= 0) {
+                const double expected = (2 * TermReach + 1) * std::pow(10.0, double(lm->logProb(id, -1, -1)));
+                repeats = std::max<size_t>(repeats, size_t(std::ceil(TermKeyness * expected)));
+            }
+        }
+        // Positions are in order: a run of that many within reach.
+        for (size_t a = 0; a + repeats - 1 < at.size(); ++a) {
+            const size_t b = a + repeats - 1;
+            if (at[b] - at[a] <= 2 * TermReach) {
+                for (size_t k = a; k <= b; ++k)
+                    m_info[size_t(at[k])].term = true;
+            }
+        }
+    }
+}
+
+// A noun next to a noun ("image intensifier", "oxidation ponds", "BOD
+// reduction"): the pair names one thing, and either word changed names
+// another or nothing.
+bool SentenceFit::inCompound(qsizetype k) const
+{
+    if (m_tags.isEmpty() || k < 0 || k >= m_tags.size())
+        return false;
+    const auto noun = [this](qsizetype j) {
+        const PosTag t = m_tags[j];
+        return t == PosTag::NN || t == PosTag::NNS || t == PosTag::NNP || t == PosTag::NNPS;
+    };
+    const auto attached = [this](qsizetype j) {
+        const TokenSpan& s = m_spans[size_t(j)];
+        return s.length > 0 && isLetterOrDigit(m_text[s.end() - 1]);
+    };
+    if (!noun(k) || m_tags[k] == PosTag::NNP || m_tags[k] == PosTag::NNPS)
+        return false;
+    if (k + 1 < m_tags.size() && !m_info[size_t(k + 1)].sentenceStart && attached(k) && noun(k + 1))
+        return true;
+    return k > 0 && !m_info[size_t(k)].sentenceStart && attached(k - 1) && noun(k - 1);
+}
+
+// "provided the values are known", "supposing it rains": the participle opens
+// a condition; its synonyms as verbs do not.
+bool SentenceFit::usedAsConjunction(qsizetype k) const
+{
+    static const QStringList conditional{QStringLiteral("provided"), QStringLiteral("providing"),
+                                         QStringLiteral("supposing"), QStringLiteral("assuming"),
+                                         QStringLiteral("considering"), QStringLiteral("granted"),
+                                         QStringLiteral("seeing")};
+    const QStringView w = plainWordAt(k);
+    if (!std::any_of(conditional.begin(), conditional.end(),
+                     [&w](const QString& c) { return w.compare(c, Qt::CaseInsensitive) == 0; }))
+        return false;
+    // As a verb it takes its preposition: "provided by", "provided for".
+    const qsizetype next = k + 1;
+    if (next >= m_tags.size() || m_info[size_t(next)].sentenceStart)
+        return false;
+    const PosTag t = m_tags[next];
+    return t != PosTag::IN && t != PosTag::TO && t != PosTag::RP;
 }
 
 void SentenceFit::markSetPhrases(qsizetype from, qsizetype to)
@@ -349,6 +442,8 @@ bool SentenceFit::mayReplace(qsizetype i, qsizetype L) const
                 return false;
         }
         if (m_settings.fitToSentence && L == 0 && (isSetPair(k - 1) || isSetPair(k) || repeatedNearby(k)))
+            return false;
+        if (m_settings.fitToSentence && L == 0 && usedAsConjunction(k))
             return false;
     }
     return true;
@@ -543,6 +638,10 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         }
         return result;
     }
+    // A compound's noun or the passage's own term stays (the user's own
+    // entries above excepted); the broadest grade lets them change.
+    if (L == 0 && m_grade >= 80 && (m_info[size_t(i)].term || inCompound(i)))
+        return {};
     // A noun before a noun ("care plan", "drag racing") forms a compound
     // whose sense is narrower: only close synonyms keep it.
     const bool modifier = L == 0 && (tag == PosTag::NN || tag == PosTag::NNS) && i + 1 < m_tags.size()

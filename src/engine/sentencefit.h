@@ -139,12 +139,16 @@ private:
         bool inPhrase = false;
         bool quoted = false; // inside quotation marks: quoted speech, a title, a term
         bool context = false; // a content word with a vector: part of the running sum
+        bool term = false; // a noun the passage keeps coming back to: its own term
         qint32 vector = -1;
         qint32 lm = -1; // id in the language model
     };
 
     void prepare(bool html, const Progress& progress);
     void markSetPhrases(qsizetype from, qsizetype to);
+    void markTerms();
+    bool inCompound(qsizetype k) const;
+    bool usedAsConjunction(qsizetype k) const;
     const WordVectors::Vector& contextAt(qsizetype i);
     bool keepsInflection(const QString& candidate, PosTag tag, const QString& word) const;
     const QStringList& offersFor(const QString& word, PosTag tag, int grade);

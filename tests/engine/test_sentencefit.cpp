@@ -46,6 +46,7 @@ std::vector<SynonymEntry> fixtureEntries()
         entry("city", {"City of London", "town"}),
         entry("dogs", {"hound", "hounds"}),
         entry("star", {"asterisk", "celebrity"}),
+        entry("provided", {"supplied"}),
         // Spanish
         entry("la", {"lo"}), entry("casa", {"vivienda"}), entry("está", {"red"}), entry("del", {"de el"}),
         entry("río", {"Río Grande"}),
@@ -292,6 +293,50 @@ private slots:
         for (quint64 seed = 1; seed <= 8; ++seed)
             QCOMPARE(run(text, FitSettings{true, true}, true, seed).text,
                      QStringLiteral("The hunters and their hounds chased the fox."));
+    }
+
+    // A noun next to a noun names one thing with it ("house prices", "image
+    // intensifier"): neither word changes; the same noun alone does.
+    void compoundLeftWhole()
+    {
+        if (!PosTagger::english().isLoaded())
+            QSKIP("the tagger model is not built");
+        const QString text = QStringLiteral("The house prices rose near the old house.");
+        QCOMPARE(run(text, FitSettings{false, false}).text, QStringLiteral("The home prices rose near the old home."));
+        for (quint64 seed = 1; seed <= 4; ++seed)
+            QCOMPARE(run(text, FitSettings{true, true}, true, seed).text,
+                     QStringLiteral("The house prices rose near the old home."));
+        // The broadest grade may change it.
+        QCOMPARE(run(text, FitSettings{true, true}, true, 7, FitLanguage::English, 60).text,
+                 QStringLiteral("The home prices rose near the old home."));
+    }
+
+    // A noun the passage keeps coming back to is its own term ("the stage"
+    // of a process): another word for it once would read as another thing.
+    void repeatedTermKept()
+    {
+        if (!PosTagger::english().isLoaded())
+            QSKIP("the tagger model is not built");
+        const QString once = QStringLiteral("We painted the house last year.");
+        QCOMPARE(run(once, FitSettings{true, true}, true).text, QStringLiteral("We painted the home last year."));
+        const QString thrice = QStringLiteral("We painted the house last year. The house looked new. "
+                                              "Later we sold the house to them.");
+        QCOMPARE(run(thrice, FitSettings{true, true}, true).text, thrice);
+        QCOMPARE(run(thrice, FitSettings{false, false}, true).text,
+                 QStringLiteral("We painted the home last year. The home looked new. Later we sold the home to them."));
+    }
+
+    // "provided the house is dry" is a condition, not something supplied.
+    void participleAsConjunction()
+    {
+        if (!PosTagger::english().isLoaded())
+            QSKIP("the tagger model is not built");
+        const QString condition = QStringLiteral("It will last provided the roof is sound.");
+        QCOMPARE(run(condition, FitSettings{false, false}).text,
+                 QStringLiteral("It will last supplied the roof exists sound."));
+        QCOMPARE(run(condition, FitSettings{true, true}, true).text, condition);
+        QCOMPARE(run(QStringLiteral("The food was provided by the school."), FitSettings{true, true}, true).text,
+                 QStringLiteral("The food was supplied by the school."));
     }
 
     // No tagger and no vectors for Spanish: the closed-class list, names and
