@@ -541,13 +541,21 @@ const WordVectors::Vector& SentenceFit::contextAt(qsizetype i)
 
 const QStringList& SentenceFit::offersFor(const QString& word, PosTag tag, int grade)
 {
-    const QString key = QString::number(grade) + posTagName(tag).toString() + u' ' + word;
+    // Grade (two units), tag and word, built in a buffer that keeps its
+    // memory: most calls find the key, and then nothing is allocated.
+    thread_local QString key;
+    key.truncate(0);
+    key.append(QChar(char16_t(quint32(grade) >> 16)));
+    key.append(QChar(char16_t(quint32(grade) & 0xffff)));
+    key.append(posTagName(tag));
+    key.append(u' ');
+    key.append(word);
     auto it = m_offers.find(key);
     if (it == m_offers.end()) {
         QStringList offers = m_res.senses->offers(word, tag, grade);
         for (QString& o : offers)
             o = o.toLower();
-        it = m_offers.insert(key, offers);
+        it = m_offers.insert(QString(key.constData(), key.size()), offers);
     }
     return *it;
 }
