@@ -7,7 +7,8 @@
 // machine, deduplicated, sorted and shuffled with a fixed seed.
 //
 //   bench_autorun [--megabytes 6] [--corpus FILE] [--db FILE] [--repeat N]
-//                 [--no-word-pairs] [--extra-strong] [--html]
+//                 [--no-word-pairs] [--extra-strong] [--html] [--literal]
+//                 [--one-thread]
 
 #include "engine/autorun.h"
 #include "engine/tokenizer.h"
@@ -194,6 +195,7 @@ int main(int argc, char** argv)
         {"extra-strong", "The reverse lookup."},
         {"html", "HTML mode (the markup test at every found span)."},
         {"literal", "The plain run: no fit to the sentence, names not left alone."},
+        {"one-thread", "Prepare the fit on one thread (the run's default splits a long text in two)."},
         {"query-baseline", "Also time one database query per tried span on this many spans and compare.", "n"},
         {"make-corpus", "Only write the prose file and stop."},
     });
@@ -252,6 +254,8 @@ int main(int argc, char** argv)
     options.html = parser.isSet("html");
     options.seed = 1;
     options.fit = parser.isSet("literal") ? wv::FitSettings{false, false} : wv::FitSettings{};
+    if (parser.isSet("one-thread"))
+        wv::SentenceFit::setThreadedPreparationFrom(std::numeric_limits<qsizetype>::max());
     const int repeat = std::max(1, parser.value("repeat").toInt());
     qint64 bestMs = std::numeric_limits<qint64>::max();
     qint64 bestCpuMs = bestMs;

@@ -3,6 +3,9 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
+#include <array>
+
 namespace wv {
 
 namespace {
@@ -89,19 +92,54 @@ QSet<QString> wordSet(const char16_t* text)
     return set;
 }
 
+constexpr qsizetype LongestListed = 12; // no word of the lists is longer
+
+// A list with, per length, the first letters its words have: most words
+// asked about are turned away by one bit, without hashing.
+struct WordList {
+    QSet<QString> words;
+    std::array<quint64, LongestListed + 1> firsts{};
+
+    explicit WordList(const char16_t* text)
+        : words(wordSet(text))
+    {
+        for (const QString& w : words) {
+            if (w.size() <= LongestListed)
+                firsts[size_t(w.size())] |= quint64(1) << (w.front().unicode() & 63);
+        }
+    }
+    bool contains(const QString& key) const
+    {
+        return key.size() <= LongestListed && (firsts[size_t(key.size())] >> (key.front().unicode() & 63) & 1)
+            && words.contains(key);
+    }
+};
+
 } // namespace
 
 bool isBroadWord(QStringView word)
 {
-    static const QSet<QString> broad = wordSet(BroadWords);
-    return word.size() <= 12 && broad.contains(word.toString().toLower());
+    static const WordList broad(BroadWords);
+    if (word.size() > LongestListed || word.isEmpty())
+        return false;
+    const bool ascii = std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return broad.words.contains(word.toString().toLower());
+    // Upper-casing ASCII is letter by letter: no copy needed.
+    thread_local QString key;
+    key.resize(word.size());
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = word[i].unicode();
+        key[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return broad.contains(key);
 }
 
 bool isClosedClassWord(QStringView word, FitLanguage language)
 {
-    static const QSet<QString> english = wordSet(EnglishWords);
-    static const QSet<QString> spanish = wordSet(SpanishWords);
-    if (word.size() > 12)
+    static const WordList english(EnglishWords);
+    static const WordList spanish(SpanishWords);
+    if (word.size() > LongestListed || word.isEmpty())
         return false; // longer than any word of the lists
     thread_local QString key;
     key.resize(word.size());

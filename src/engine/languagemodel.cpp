@@ -257,6 +257,26 @@ float LanguageModel::logProb(qint32 w, qint32 v, qint32 u) const
 
 float LanguageModel::sequenceLogProb(qint32 history2, qint32 history1, const qint32* words, int count) const
 {
+    // Each probe of the large tables misses the cache: every first slot is
+    // asked for before the first look-up waits for its own.
+    if (m_count > 0) {
+        qint32 u = history2, v = history1;
+        for (int k = 0; k < count; ++k) {
+            const qint32 w = words[k];
+            if (w >= 0 && quint32(w) < m_count && v >= 0 && quint32(v) < m_count) {
+                if (u >= 0 && quint32(u) < m_count) {
+                    const quint32 t = firstSlot(trigramHash(quint32(u), quint32(v), quint32(w)), m_trigramSlots);
+                    __builtin_prefetch(m_trigramKeys + t);
+                    __builtin_prefetch(m_trigramValues + t);
+                }
+                const quint32 b = firstSlot(bigramHash(quint32(v), quint32(w)), m_bigramSlots);
+                __builtin_prefetch(m_bigramKeys + b);
+                __builtin_prefetch(m_bigramValues + 2 * qsizetype(b));
+            }
+            u = v;
+            v = w;
+        }
+    }
     float sum = 0.0f;
     qint32 u = history2, v = history1;
     for (int k = 0; k < count; ++k) {

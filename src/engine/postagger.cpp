@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -530,6 +531,41 @@ QList<PosTag> PosTagger::tagDocumentTokens(const QStringList& tokens, bool html)
 
 QList<PosTag> PosTagger::tagDocumentTokens(const QStringList& tokens, bool html,
                                            const std::function<bool(qsizetype done)>& keepGoing) const
+{
+    QList<QStringView> views;
+    views.reserve(tokens.size());
+    for (const QString& t : tokens)
+        views.append(t);
+    return tagDocumentViews(views, html, keepGoing);
+}
+
+bool PosTagger::restartsAfter(QStringView text) const
+{
+    // As tagDocumentViews reads a token outside markup: it flushes the
+    // sentence after a token whose trailing punctuation ends one.
+    qsizetype first = 0, last = text.size();
+    while (first < last && !isWordChar(text[first]))
+        ++first;
+    while (last > first && !isWordChar(text[last - 1]))
+        --last;
+    const auto ends = [](QStringView s) {
+        return std::any_of(s.begin(), s.end(), [](QChar c) { return endsSentence(c.unicode()); });
+    };
+    if (first == last)
+        return ends(text);
+    if (last < text.size() && text[last] == u'.' && m_model) {
+        const bool initial = last - first == 1 && text[first].isUpper();
+        if (initial || m_model->isAbbreviation(text.sliced(first, last + 1 - first)))
+            ++last;
+    } else if (last < text.size() && (text[last] == u'\'' || text[last] == u'\u2019')
+               && (text[last - 1] == u's' || text[last - 1] == u'S')) {
+        ++last;
+    }
+    return ends(text.sliced(last));
+}
+
+QList<PosTag> PosTagger::tagDocumentViews(const QList<QStringView>& tokens, bool html,
+                                          const std::function<bool(qsizetype done)>& keepGoing) const
 {
     constexpr qsizetype AskEvery = 4096;
     QList<PosTag> tags(tokens.size(), PosTag::Unknown);

@@ -41,6 +41,13 @@ public:
     // empty when it said no.
     QList<PosTag> tagDocumentTokens(const QStringList& tokens, bool html,
                                     const std::function<bool(qsizetype done)>& keepGoing) const;
+    // The same over views into the document (no copy of each token).
+    QList<PosTag> tagDocumentViews(const QList<QStringView>& tokens, bool html,
+                                   const std::function<bool(qsizetype done)>& keepGoing = {}) const;
+    // True when tagging starts afresh after this token (outside web source):
+    // the tokens after it get the same tags whether or not the tokens before
+    // it are tagged in the same call. Lets a document be tagged in parts.
+    bool restartsAfter(QStringView token) const;
 
     // The bundled English model; a tagger that is not loaded when the model
     // is missing or damaged.

@@ -5,7 +5,9 @@
 #include "synonyms/senseindex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace wv {
 
@@ -238,7 +240,6 @@ QStringView SentenceFit::plainWordAt(qsizetype i) const
 void SentenceFit::prepare(bool html, const Progress& progress)
 {
     // Tagging is the first half of the work, the rest the second.
-    constexpr qsizetype ReportEvery = 4096;
     const qsizetype n = qsizetype(m_spans.size());
     const auto report = [&](qint64 done) {
         if (progress && !m_cancelled && !progress(done, 2 * qint64(n)))
@@ -246,18 +247,46 @@ void SentenceFit::prepare(bool html, const Progress& progress)
         return !m_cancelled;
     };
     m_info.resize(size_t(n));
+    QList<QStringView> tokens;
     if (m_res.tagger) {
-        QStringList tokens;
         tokens.reserve(n);
         for (const TokenSpan& s : m_spans)
-            tokens.append(m_text.sliced(s.offset, s.length));
-        m_tags = m_res.tagger->tagDocumentTokens(tokens, html, [&](qsizetype done) { return report(done); });
-        if (m_cancelled)
-            return;
-        if (m_tags.size() != n)
-            m_tags.clear();
+            tokens.append(QStringView(m_text).sliced(s.offset, s.length));
     }
-    qsizetype sentence = 0;
+    // A long text is prepared in two parts at once, cut where a sentence
+    // begins and the tagger starts afresh, so each part comes out as it
+    // would in one piece.
+    const qsizetype split = html || n < s_threadedFrom ? n : splitPoint(tokens);
+    if (split < n) {
+        m_tags.resize(m_res.tagger ? n : 0);
+        PosTag* const tags = m_tags.data();
+        std::atomic<bool> stop = false;
+        bool tagged = true;
+        std::jthread worker([&] {
+            tagged = tagPart(tokens, split, n, tags, [&](qsizetype) { return !stop.load(std::memory_order_relaxed); });
+            if (tagged)
+                preparePart(split, n, [&](qsizetype) { return !stop.load(std::memory_order_relaxed); });
+        });
+        // Progress comes from this thread only, scaled to the whole text.
+        const bool done = tagPart(tokens, 0, split, tags, [&](qsizetype k) { return report(k * n / split); })
+            && preparePart(0, split, [&](qsizetype i) { return report(n + i * n / split); });
+        if (!done)
+            stop = true;
+        worker.join();
+        if (!done || !tagged)
+            return;
+    } else {
+        if (m_res.tagger) {
+            m_tags = m_res.tagger->tagDocumentViews(tokens, html, [&](qsizetype done) { return report(done); });
+            if (m_cancelled)
+                return;
+            if (m_tags.size() != n)
+                m_tags.clear();
+        }
+        if (!preparePart(0, n, [&](qsizetype i) { return report(n + i); }))
+            return;
+    }
+    tokens = {};
     QuoteState quotes;
     quotes.html = html;
     qsizetype scanned = 0; // the quotation marks before this offset are read
@@ -268,19 +297,68 @@ void SentenceFit::prepare(bool html, const Progress& progress)
         }
     };
     for (qsizetype i = 0; i < n; ++i) {
-        if (i % ReportEvery == 0 && !report(n + i))
-            return;
+        const TokenSpan& s = m_spans[size_t(i)];
+        TokenInfo& t = m_info[size_t(i)];
+        if (s.offset >= scanned) {
+            feedQuotes(s.offset + t.wordOffset);
+            t.quoted = quotes.open;
+            feedQuotes(s.end());
+        }
+    }
+    if (m_settings.fitToSentence)
+        markTerms();
+}
+
+qsizetype SentenceFit::s_threadedFrom = 1 << 16;
+
+void SentenceFit::setThreadedPreparationFrom(qsizetype tokens)
+{
+    s_threadedFrom = tokens;
+}
+
+// The first token from the middle on that begins a sentence for the fit and
+// for the tagger alike; the token count when there is none.
+qsizetype SentenceFit::splitPoint(const QList<QStringView>& tokens) const
+{
+    const qsizetype n = qsizetype(m_spans.size());
+    for (qsizetype i = std::max<qsizetype>(1, n / 2); i < n; ++i) {
+        const TokenSpan& p = m_spans[size_t(i - 1)];
+        if (endsSentence(QStringView(m_text).sliced(p.offset, p.length))
+            && (!m_res.tagger || m_res.tagger->restartsAfter(tokens[i - 1])))
+            return i;
+    }
+    return n;
+}
+
+// Tags of tokens [from, to) into their places in out.
+bool SentenceFit::tagPart(const QList<QStringView>& tokens, qsizetype from, qsizetype to, PosTag* out,
+                          const std::function<bool(qsizetype)>& keepGoing) const
+{
+    if (!m_res.tagger)
+        return true;
+    const QList<PosTag> tags = m_res.tagger->tagDocumentViews(tokens.sliced(from, to - from), false, keepGoing);
+    if (tags.size() != to - from)
+        return false;
+    std::copy(tags.cbegin(), tags.cend(), out + from);
+    return true;
+}
+
+// Plain words, sentence starts, model ids and vectors of tokens [from, to),
+// and the set phrases of their sentences; from begins a sentence.
+bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<bool(qsizetype)>& keepGoing)
+{
+    constexpr qsizetype ReportEvery = 4096;
+    const PosTag* tags = m_tags.constData();
+    qsizetype sentence = from;
+    for (qsizetype i = from; i < to; ++i) {
+        if ((i - from) % ReportEvery == 0 && !keepGoing(i - from))
+            return false;
         const TokenSpan& s = m_spans[size_t(i)];
         const QStringView token = QStringView(m_text).sliced(s.offset, s.length);
         const QStringView word = plainWord(token);
         TokenInfo& t = m_info[size_t(i)];
         t.wordOffset = qint32(word.data() - token.data());
         t.wordLength = qint16(std::min<qsizetype>(word.size(), 0x7fff));
-        if (s.offset >= scanned) {
-            feedQuotes(s.offset + t.wordOffset);
-            t.quoted = quotes.open;
-            feedQuotes(s.end());
-        }
         bool start = i == 0;
         if (!start) {
             const TokenSpan& p = m_spans[size_t(i - 1)];
@@ -297,15 +375,14 @@ void SentenceFit::prepare(bool html, const Progress& progress)
             && std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
             t.lm = m_res.languageModel->wordId(word);
         if (m_res.vectors && !word.isEmpty() && !isClosedClassWord(word, m_res.language)
-            && (m_tags.isEmpty() || isContentTag(m_tags[i]) || m_tags[i] == PosTag::NNP)) {
+            && (m_tags.isEmpty() || isContentTag(tags[i]) || tags[i] == PosTag::NNP)) {
             t.vector = m_res.vectors->find(word);
             t.context = t.vector >= 0;
         }
     }
-    if (n > sentence)
-        markSetPhrases(sentence, n);
-    if (m_settings.fitToSentence)
-        markTerms();
+    if (to > sentence)
+        markSetPhrases(sentence, to);
+    return true;
 }
 
 void SentenceFit::markTerms()
@@ -559,13 +636,21 @@ const WordVectors::Vector& SentenceFit::contextAt(qsizetype i)
 
 const QStringList& SentenceFit::offersFor(const QString& word, PosTag tag, int grade)
 {
-    const QString key = QString::number(grade) + posTagName(tag).toString() + u' ' + word;
+    // Grade (two units), tag and word, built in a buffer that keeps its
+    // memory: most calls find the key, and then nothing is allocated.
+    thread_local QString key;
+    key.truncate(0);
+    key.append(QChar(char16_t(quint32(grade) >> 16)));
+    key.append(QChar(char16_t(quint32(grade) & 0xffff)));
+    key.append(posTagName(tag));
+    key.append(u' ');
+    key.append(word);
     auto it = m_offers.find(key);
     if (it == m_offers.end()) {
         QStringList offers = m_res.senses->offers(word, tag, grade);
         for (QString& o : offers)
             o = o.toLower();
-        it = m_offers.insert(key, offers);
+        it = m_offers.insert(QString(key.constData(), key.size()), offers);
     }
     return *it;
 }

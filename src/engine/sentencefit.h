@@ -131,6 +131,10 @@ public:
     PosTag tagAt(qsizetype i) const { return i >= 0 && i < m_tags.size() ? m_tags[i] : PosTag::Unknown; }
     QStringView plainWordAt(qsizetype i) const;
 
+    // Texts of at least this many tokens are prepared on two threads (the
+    // result is the same); for tests and benchmarks.
+    static void setThreadedPreparationFrom(qsizetype tokens);
+
 private:
     struct TokenInfo {
         qint32 wordOffset = 0; // the plain word inside the token's text
@@ -145,6 +149,10 @@ private:
     };
 
     void prepare(bool html, const Progress& progress);
+    qsizetype splitPoint(const QList<QStringView>& tokens) const;
+    bool tagPart(const QList<QStringView>& tokens, qsizetype from, qsizetype to, PosTag* out,
+                 const std::function<bool(qsizetype)>& keepGoing) const;
+    bool preparePart(qsizetype from, qsizetype to, const std::function<bool(qsizetype)>& keepGoing);
     void markSetPhrases(qsizetype from, qsizetype to);
     void markTerms();
     bool inCompound(qsizetype k) const;
@@ -178,6 +186,7 @@ private:
     const int m_grade;
     const FitThresholds m_thresholds;
 
+    static qsizetype s_threadedFrom;
     QList<PosTag> m_tags;
     std::vector<TokenInfo> m_info;
     bool m_cancelled = false;

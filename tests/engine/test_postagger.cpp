@@ -174,6 +174,41 @@ private slots:
         QCOMPARE(one, QList<PosTag>{PosTag::Punct});
     }
 
+    // A document tagged in two calls, cut after a token where tagging starts
+    // afresh, gets the tags it gets in one call; other cuts may differ.
+    void taggedInParts()
+    {
+        const PosTagger& tagger = PosTagger::english();
+        if (!tagger.isLoaded())
+            QSKIP("no tagger model");
+        const QString text = QStringLiteral(
+            "We met Mr. Brown at the U.S. border. \"Is it far?\" she asked; he said no! The students' books "
+            "lay there... Houses were cheap then. Prices rose (slowly). It cost $5.50 in 1999. Dr. Lee left. "
+            "The end of the road was near, and the walk was long.");
+        const QStringList tokens = TokenizeDocument(text, false);
+        QList<QStringView> views;
+        for (const QString& t : tokens)
+            views.append(t);
+        const QList<PosTag> whole = tagger.tagDocumentViews(views, false);
+        QCOMPARE(whole, tagger.tagDocumentTokens(tokens, false));
+        QCOMPARE(tagger.restartsAfter(u"Mr."), false);
+        QCOMPARE(tagger.restartsAfter(u"U.S."), false);
+        QCOMPARE(tagger.restartsAfter(u"far?\""), true);
+        QCOMPARE(tagger.restartsAfter(u"no!"), true);
+        QCOMPARE(tagger.restartsAfter(u"there..."), true);
+        QCOMPARE(tagger.restartsAfter(u"asked;"), false);
+        int cuts = 0;
+        for (qsizetype k = 1; k < views.size(); ++k) {
+            if (!tagger.restartsAfter(views[k - 1]))
+                continue;
+            ++cuts;
+            const QList<PosTag> parts = tagger.tagDocumentViews(views.first(k), false)
+                + tagger.tagDocumentViews(views.sliced(k), false);
+            QCOMPARE(parts, whole);
+        }
+        QVERIFY(cuts >= 6);
+    }
+
     void damagedModelRefused_data()
     {
         QTest::addColumn<QByteArray>("data");

@@ -11,10 +11,14 @@
 #include "shell/settings.h"
 #include "synonyms/database.h"
 #include "synonyms/synonymindex.h"
+#include "synonyms/thesaurus/bundleddatabases.h"
 
 #include <QFile>
 #include <QSet>
 #include <QtTest>
+
+#include <limits>
+#include <random>
 
 using namespace wv;
 
@@ -387,6 +391,65 @@ private slots:
         WordVectors bad;
         QVERIFY(!bad.open(damaged.fileName()));
         QCOMPARE(bad.find(u"king"), -1);
+    }
+
+    // A long text is prepared on two threads; every token's tag, plain word
+    // and verdict, and the runs themselves, are those of one thread.
+    void threadedPreparationSameAsOneThread()
+    {
+        const QString bundled = findBundledDatabase(QStringLiteral("synonyms.mdb"), bundledDatabaseFolders());
+        if (bundled.isEmpty())
+            QSKIP("no bundled database");
+        const QString path = m_home->file(QStringLiteral("bundled.mdb"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(bundled, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        SynonymIndex index;
+        index.load(path, synonymDatabasePassword());
+        const FitResources res = FitResources::forIndex(index);
+        const QStringList sentences{
+            QStringLiteral("We met Mr. Brown at the U.S. border, and the rush hour traffic was heavy."),
+            QStringLiteral("\"Is the house far from the river?\" she asked quietly."),
+            QStringLiteral("The students' books lay on the large table for a long time..."),
+            QStringLiteral("He took part in the meeting as well as the dinner!"),
+            QStringLiteral("Prices rose slowly (very slowly) over the years; nobody cared."),
+            QStringLiteral("It cost $5.50 in 1999 and he was 5'10\" tall."),
+            QStringLiteral("Dr. Lee quickly wrote a short letter to the old city council:"),
+            QStringLiteral("the children played happily in the beautiful garden near the ancient church."),
+            QStringLiteral("Trip after trip, the tired driver carried heavy boxes to the small shop.\r\n"),
+            QStringLiteral("A difficult problem requires a careful answer and a clear mind."),
+        };
+        std::mt19937 random(5);
+        QString text;
+        for (int k = 0; k < 1000; ++k)
+            text += sentences[qsizetype(random() % sentences.size())] + u' ';
+        const std::vector<TokenSpan> spans = DocumentTokenSpans(text, false);
+        QVERIFY(spans.size() > 8000);
+
+        SentenceFit::setThreadedPreparationFrom(std::numeric_limits<qsizetype>::max());
+        const SentenceFit one(text, spans, false, FitSettings{}, res, 100);
+        SentenceFit::setThreadedPreparationFrom(1000);
+        const SentenceFit two(text, spans, false, FitSettings{}, res, 100);
+        QVERIFY(!one.cancelled() && !two.cancelled());
+        for (qsizetype i = 0; i < qsizetype(spans.size()); ++i) {
+            QCOMPARE(two.tagAt(i), one.tagAt(i));
+            QCOMPARE(two.plainWordAt(i), one.plainWordAt(i));
+            QCOMPARE(two.mayReplace(i, 0), one.mayReplace(i, 0));
+            QCOMPARE(two.mayReplace(i, 1), one.mayReplace(i, 1));
+        }
+        for (int grade : {100, 80, 60}) {
+            AutoRunOptions options;
+            options.grade = grade;
+            options.seed = quint64(grade);
+            SentenceFit::setThreadedPreparationFrom(std::numeric_limits<qsizetype>::max());
+            const AutoRunResult single = RunAutomatic(text, options, index);
+            SentenceFit::setThreadedPreparationFrom(1000);
+            const AutoRunResult threaded = RunAutomatic(text, options, index);
+            QVERIFY(single.replacedWords > 0);
+            QCOMPARE(threaded.text, single.text);
+            QCOMPARE(threaded.replacements, single.replacements);
+        }
+        SentenceFit::setThreadedPreparationFrom(1 << 16);
     }
 
     // The check boxes' settings: on when never set, remembered both ways.
