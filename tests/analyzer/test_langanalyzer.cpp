@@ -424,7 +424,17 @@ private slots:
         for (AnalyzerKind kind : {AnalyzerKind::Profane, AnalyzerKind::Slang})
             QCOMPARE(searchAnalyzerWords(plain, lists.list(kind), kind).count, 0);
         Database spanish(QStringLiteral(WV_BINARY_DIR "/data/synonyms-spa.mdb"), synonymDatabasePassword());
-        QVERIFY(!readAnalyzerList(spanish, AnalyzerKind::Profane).isEmpty());
+        const AnalyzerLists es = readAnalyzerLists(spanish);
+        for (AnalyzerKind kind : {AnalyzerKind::Profane, AnalyzerKind::Slang, AnalyzerKind::Preposition})
+            QVERIFY(!es.list(kind).isEmpty());
+        QCOMPARE(searchAnalyzerWords(QStringLiteral("Vimos dos pelis el finde."), es.list(AnalyzerKind::Slang), AnalyzerKind::Slang).count, 2);
+        QCOMPARE(searchAnalyzerWords(QStringLiteral("¿Con quién hablabas de\r\nayer?"), es.list(AnalyzerKind::Preposition),
+                                     AnalyzerKind::Preposition).count,
+                 1);
+        // Everyday Spanish is in neither list.
+        const QString plainEs = QStringLiteral("La ganancia neta del tío fue buena; compró pasta, lana y sobres para la vía.");
+        for (AnalyzerKind kind : {AnalyzerKind::Profane, AnalyzerKind::Slang})
+            QCOMPARE(searchAnalyzerWords(plainEs, es.list(kind), kind).count, 0);
     }
 
     void withoutSynonyms()
