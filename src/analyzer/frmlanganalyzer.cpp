@@ -22,7 +22,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
@@ -271,16 +270,19 @@ frmLangAnalyzer::frmLangAnalyzer(QWidget* parent)
     connect(ui->mnuPaste, &QAction::triggered, ui->txtAnalyze, &QTextEdit::paste);
     connect(ui->mnuSelectAll, &QAction::triggered, ui->txtAnalyze, &QTextEdit::selectAll);
     connect(ui->mnuFont, &QAction::triggered, this, [this] {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, ui->txtAnalyze->currentFont(), this, QStringLiteral("Font"));
-        if (!ok)
+        const QFont current = ui->txtAnalyze->currentFont();
+        const std::optional<FontChoice> font = Interaction::current().chooseFont(
+            {current.family(), current.pointSizeF(), current.bold(), current.italic(), current.underline(),
+             current.strikeOut()},
+            QStringLiteral("Font"));
+        if (!font)
             return;
-        ui->txtAnalyze->setSelBold(font.bold());
-        ui->txtAnalyze->setSelItalic(font.italic());
-        ui->txtAnalyze->setSelFontName(font.family());
-        ui->txtAnalyze->setSelFontSize(font.pointSizeF());
-        ui->txtAnalyze->setSelStrikethru(font.strikeOut());
-        ui->txtAnalyze->setSelUnderline(font.underline());
+        ui->txtAnalyze->setSelBold(font->bold);
+        ui->txtAnalyze->setSelItalic(font->italic);
+        ui->txtAnalyze->setSelFontName(font->family);
+        ui->txtAnalyze->setSelFontSize(font->pointSize);
+        ui->txtAnalyze->setSelStrikethru(font->strikeOut);
+        ui->txtAnalyze->setSelUnderline(font->underline);
     });
     connect(ui->mnuContents, &QAction::triggered, this,
             [] { openUrl(QUrl(QString::fromLatin1(ProductWebPage) + QStringLiteral("help/language-analyzer"))); });

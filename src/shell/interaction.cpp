@@ -65,6 +65,8 @@ void ScriptedInteraction::clear()
     m_answers.clear();
     m_files.clear();
     m_folders.clear();
+    m_fonts.clear();
+    m_fontRequests.clear();
     m_messages.clear();
     m_dialogs.clear();
 }
@@ -95,6 +97,17 @@ QString ScriptedInteraction::browseForFolder(const QString&, const QString&)
         return QString();
     QString f = m_folders.front();
     m_folders.pop_front();
+    return f;
+}
+
+// With no font queued the dialog is cancelled, like the file dialogs.
+std::optional<FontChoice> ScriptedInteraction::chooseFont(const FontChoice& initial, const QString&)
+{
+    m_fontRequests.append(initial);
+    if (m_fonts.empty())
+        return std::nullopt;
+    FontChoice f = m_fonts.front();
+    m_fonts.pop_front();
     return f;
 }
 

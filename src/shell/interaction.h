@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace wv {
 
@@ -60,6 +61,16 @@ struct FileDialogResult {
     int filterIndex = 1;
 };
 
+// A font as the font dialog shows and returns it.
+struct FontChoice {
+    QString family;
+    double pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
 class Interaction {
 public:
     virtual ~Interaction() = default;
@@ -70,6 +81,8 @@ public:
     virtual FileDialogResult fileDialog(const FileDialogRequest& request) = 0;
     // The chosen folder, or empty when cancelled.
     virtual QString browseForFolder(const QString& title, const QString& startDir) = 0;
+    // The font dialog, opened on `initial`; nothing when cancelled.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice& initial, const QString& title) = 0;
 
     static Interaction& current();
     // Installs the service for the whole process; the previous one is dropped.
@@ -86,20 +99,26 @@ public:
     void setNextFiles(const QStringList& paths, int filterIndex = 1);
     void setNextCancel(); // the next file dialog is cancelled
     void setNextFolder(const QString& path) { m_folders.push_back(path); }
+    void setNextFont(const FontChoice& font) { m_fonts.push_back(font); }
 
     const QList<MessageRequest>& messages() const { return m_messages; }
     const QList<FileDialogRequest>& dialogs() const { return m_dialogs; }
+    // The initial font of every font dialog asked for.
+    const QList<FontChoice>& fontRequests() const { return m_fontRequests; }
     QString lastPrompt() const { return m_messages.isEmpty() ? QString() : m_messages.last().prompt; }
     void clear();
 
     int message(const MessageRequest& request) override;
     FileDialogResult fileDialog(const FileDialogRequest& request) override;
     QString browseForFolder(const QString& title, const QString& startDir) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial, const QString& title) override;
 
 private:
     std::deque<int> m_answers;
     std::deque<FileDialogResult> m_files;
     std::deque<QString> m_folders;
+    std::deque<FontChoice> m_fonts;
+    QList<FontChoice> m_fontRequests;
     QList<MessageRequest> m_messages;
     QList<FileDialogRequest> m_dialogs;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QPushButton>
@@ -196,6 +197,22 @@ FileDialogResult WidgetInteraction::fileDialog(const FileDialogRequest& request)
 QString WidgetInteraction::browseForFolder(const QString& title, const QString& startDir)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startDir);
+}
+
+std::optional<FontChoice> WidgetInteraction::chooseFont(const FontChoice& initial, const QString& title)
+{
+    QFont font(initial.family);
+    if (initial.pointSize > 0)
+        font.setPointSizeF(initial.pointSize);
+    font.setBold(initial.bold);
+    font.setItalic(initial.italic);
+    font.setUnderline(initial.underline);
+    font.setStrikeOut(initial.strikeOut);
+    bool ok = false;
+    font = QFontDialog::getFont(&ok, font, QApplication::activeWindow(), title);
+    if (!ok)
+        return std::nullopt;
+    return FontChoice{font.family(), font.pointSizeF(), font.bold(), font.italic(), font.underline(), font.strikeOut()};
 }
 
 } // namespace wv

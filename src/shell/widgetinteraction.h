@@ -38,6 +38,7 @@ public:
     int message(const MessageRequest& request) override;
     FileDialogResult fileDialog(const FileDialogRequest& request) override;
     QString browseForFolder(const QString& title, const QString& startDir) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial, const QString& title) override;
 };
 
 } // namespace wv

@@ -350,6 +350,39 @@ private slots:
         QCOMPARE(m_home->ui().lastPrompt(), QStringLiteral("File was not changed since was previously opened."));
     }
 
+    // "&Font..." applies the chosen font to the selection only; a cancelled
+    // dialog changes nothing.
+    void fontAppliesToTheSelection()
+    {
+        box()->setSelStart(0);
+        box()->setSelLength(5); // "Don't"
+        QAction* font = w->findChild<QAction*>(QStringLiteral("mnuFont"));
+        font->trigger();
+        QCOMPARE(m_home->ui().fontRequests().size(), 1);
+        QVERIFY(!m_home->ui().fontRequests().last().family.isEmpty());
+        QVERIFY(!box()->textCursor().charFormat().font().bold());
+
+        m_home->ui().setNextFont({QStringLiteral("DejaVu Serif"), 17, true, true, true, false});
+        font->trigger();
+        QTextCursor inside(box()->document());
+        inside.setPosition(3);
+        const QTextCharFormat chosen = inside.charFormat();
+        QVERIFY(chosen.font().bold());
+        QVERIFY(chosen.font().italic());
+        QVERIFY(chosen.font().underline());
+        QVERIFY(!chosen.font().strikeOut());
+        QCOMPARE(chosen.font().pointSizeF(), 17.0);
+        QCOMPARE(chosen.font().families().value(0, chosen.font().family()), QStringLiteral("DejaVu Serif"));
+        QTextCursor after(box()->document());
+        after.setPosition(9); // "go": outside the selection
+        QVERIFY(!after.charFormat().font().bold());
+        QVERIFY(after.charFormat().font().pointSizeF() != 17.0);
+        // The next dialog opens on the selection's font.
+        font->trigger();
+        QCOMPARE(m_home->ui().fontRequests().last().pointSize, 17.0);
+        QVERIFY(m_home->ui().fontRequests().last().bold);
+    }
+
     void aboutWindow()
     {
         frmAboutAnalyzer about(w.get());
