@@ -1,6 +1,7 @@
 // The generator window and the options window's "Phrase Mixer" tab, driven
 // offscreen through their main paths with scripted answers.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "contentgen/frmsynongenerator.h"
 #include "contentgen/frmwebpick.h"
@@ -32,14 +33,7 @@ using namespace wv;
 
 namespace {
 
-SynonymEntry entry(const QString& head, const QStringList& values)
-{
-    SynonymEntry e;
-    e.head = head;
-    for (int i = 0; i < SlotCount && i < values.size(); ++i)
-        e.synonyms[size_t(i)] = values[i];
-    return e;
-}
+using wvtest::entry;
 
 template <typename T>
 T* find(QWidget* w, const char* name)
@@ -75,14 +69,9 @@ private slots:
     void initTestCase()
     {
         m_home = std::make_unique<wvtest::TempHome>();
-        const QString path = m_home->file(QStringLiteral("synonyms.mdb"));
-        createSynonymDatabase(path, synonymDatabasePassword());
-        {
-            Database db(path, synonymDatabasePassword());
-            addSynonymEntries(db, {entry("big", {"large"}), entry("house", {"home"}), entry("small", {"little"}),
-                                   entry("garden", {"yard"})});
-        }
-        setSynonymDatabasePath(path);
+        QVERIFY(wvtest::useSynonymFixture(m_home->file(QStringLiteral("synonyms.mdb")),
+                                          {entry("big", {"large"}), entry("house", {"home"}), entry("small", {"little"}),
+                                           entry("garden", {"yard"})}));
         m_porch = m_home->file(QStringLiteral("porch.mdb"));
         createProjectDatabase(m_porch);
         QString reason;

@@ -1,6 +1,7 @@
 // `wordvane-cli synonymize` and `demo`, run as separate processes on a small
 // synonym database made here.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "editor/rtfreader.h"
 #include "engine/sentencefit.h"
@@ -28,21 +29,11 @@ struct Run {
     QString err;
 };
 
-SynonymEntry entry(const QString& head, const QStringList& values)
-{
-    SynonymEntry e;
-    e.head = head;
-    for (int i = 0; i < SlotCount && i < values.size(); ++i)
-        e.synonyms[size_t(i)] = values[i];
-    return e;
-}
+using wvtest::entry;
 
 void createDatabase(const QString& path, const std::vector<SynonymEntry>& entries)
 {
-    createSynonymDatabase(path, synonymDatabasePassword());
-    Database db(path, synonymDatabasePassword());
-    addSynonymEntries(db, entries);
-    addBypassWord(db, QStringLiteral("keep"));
+    QVERIFY(wvtest::createSynonymFixture(path, entries, {QStringLiteral("keep")}, synonymDatabasePassword()));
 }
 
 const std::vector<SynonymEntry> English{
