@@ -2,6 +2,7 @@
 // synonym database made here.
 
 #include "common/synonymentries.h"
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 #include "editor/rtfreader.h"
 #include "engine/sentencefit.h"
@@ -56,17 +57,8 @@ class TestSynonymizeCli : public QObject {
 
     Run cli(const QStringList& args, const QByteArray& input = {}, const QString& command = QStringLiteral("synonymize"))
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{command} + args);
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                QString::fromUtf8(p.readAllStandardError())};
+        const wvtest::CliBytes r = wvtest::runCliBytes(*m_home, QStringList{command} + args, input);
+        return {r.code, r.out, QString::fromUtf8(r.err)};
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)

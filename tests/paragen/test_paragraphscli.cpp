@@ -1,24 +1,20 @@
 // `wordvane-cli paragraphs`: the mix from the command line on a fresh data
 // folder, run as a separate process.
 
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 #include "export/projectdatabase.h"
 #include "phrasegen/phrasefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 using namespace wv;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = wvtest::CliRun;
 
 void writeNumberedSeed(const QString& path, const QString& word, int count)
 {
@@ -53,19 +49,7 @@ class TestParagraphsCli : public QObject {
 
     std::unique_ptr<wvtest::TempHome> m_home;
 
-    Run cli(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_home->path());
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{"paragraphs"} + args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList& args) { return wvtest::runCli(*m_home, QStringList{"paragraphs"} + args); }
 
 private slots:
     void init()
