@@ -4,6 +4,7 @@
 // button for web pages only, RTF2, the help panel).
 
 #include "common/editorwindow.h"
+#include "common/controls.h"
 #include "common/testhome.h"
 #include "editor/autorunaction.h"
 #include "editor/richtextbox.h"
@@ -30,14 +31,7 @@ using namespace wv;
 
 namespace {
 
-template <class T>
-T* child(QWidget* w, const char* name)
-{
-    T* found = w->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using wvtest::child;
 
 QString shotPath(const QString& name)
 {

@@ -3,6 +3,7 @@
 // in the editor (RTF2, the highlighting toggle, "&Restore original").
 
 #include "common/editorwindow.h"
+#include "common/controls.h"
 #include "common/testhome.h"
 #include "editor/autorunaction.h"
 #include "editor/highlight.h"
@@ -26,14 +27,7 @@ using namespace wv;
 
 namespace {
 
-template <class T>
-T* child(QWidget* w, const char* name)
-{
-    T* found = w->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using wvtest::child;
 
 QString writeFile(const wvtest::TempHome& home, const QString& name, const QByteArray& bytes)
 {
