@@ -5,6 +5,7 @@
 
 #include "common/editorwindow.h"
 #include "common/controls.h"
+#include "common/screenshot.h"
 #include "common/testhome.h"
 #include "editor/autorunaction.h"
 #include "editor/richtextbox.h"
@@ -35,9 +36,7 @@ using wvtest::child;
 
 QString shotPath(const QString& name)
 {
-    const QString folder = QStringLiteral(WV_BINARY_DIR) + QStringLiteral("/screenshots/tools");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
+    return wvtest::shotPath(QStringLiteral("tools"), name);
 }
 
 const QString kPage = QStringLiteral("<html><body><p>See <a href=\"http://a.example/x\">the page</a> now.</p>\r\n"

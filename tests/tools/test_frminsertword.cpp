@@ -4,6 +4,7 @@
 
 #include "common/editorwindow.h"
 #include "common/controls.h"
+#include "common/screenshot.h"
 #include "common/testhome.h"
 #include "editor/autorunaction.h"
 #include "editor/highlight.h"
@@ -39,9 +40,7 @@ QString writeFile(const wvtest::TempHome& home, const QString& name, const QByte
 
 QString shotPath(const QString& name)
 {
-    const QString folder = QStringLiteral(WV_BINARY_DIR) + QStringLiteral("/screenshots/tools");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
+    return wvtest::shotPath(QStringLiteral("tools"), name);
 }
 
 } // namespace
