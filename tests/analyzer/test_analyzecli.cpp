@@ -3,6 +3,7 @@
 
 #include "analyzer/analyzerlists.h"
 #include "common/cliprocess.h"
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "shell/settings.h"
 #include "synonyms/database.h"
@@ -37,11 +38,9 @@ private slots:
     {
         m_home = std::make_unique<wvtest::TempHome>();
         m_db = m_home->file(QStringLiteral("fixture.mdb"));
-        createSynonymDatabase(m_db, synonymDatabasePassword());
+        QVERIFY(wvtest::createSynonymFixture(m_db, {SynonymEntry{"cat", {"feline"}}, SynonymEntry{"running", {"racing"}}}, {},
+                                             synonymDatabasePassword()));
         Database db(m_db, synonymDatabasePassword());
-        SynonymEntry cat{"cat", {"feline"}};
-        SynonymEntry run{"running", {"racing"}};
-        addSynonymEntries(db, {cat, run});
         addAnalyzerEntries(db, AnalyzerKind::Contraction, {{"don't", {"do not"}}});
         addAnalyzerEntries(db, AnalyzerKind::Slang, {{"dude", {}}});
         addAnalyzerEntries(db, AnalyzerKind::Profane, {{"damn", {}}});
