@@ -2,6 +2,8 @@
 // and on a fresh data folder with the bundled databases.
 
 #include "analyzer/analyzerlists.h"
+#include "common/cliprocess.h"
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "shell/settings.h"
 #include "synonyms/database.h"
@@ -10,18 +12,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace wv;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = wvtest::CliBytes;
 
 } // namespace
 
@@ -33,17 +30,7 @@ class TestAnalyzeCli : public QObject {
 
     Run cli(const QStringList& args, const QByteArray& input = {})
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{QStringLiteral("analyze")} + args);
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(120000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                QString::fromUtf8(p.readAllStandardError())};
+        return wvtest::runCliBytes(*m_home, QStringList{QStringLiteral("analyze")} + args, input);
     }
 
 private slots:
@@ -51,11 +38,9 @@ private slots:
     {
         m_home = std::make_unique<wvtest::TempHome>();
         m_db = m_home->file(QStringLiteral("fixture.mdb"));
-        createSynonymDatabase(m_db, synonymDatabasePassword());
+        QVERIFY(wvtest::createSynonymFixture(m_db, {SynonymEntry{"cat", {"feline"}}, SynonymEntry{"running", {"racing"}}}, {},
+                                             synonymDatabasePassword()));
         Database db(m_db, synonymDatabasePassword());
-        SynonymEntry cat{"cat", {"feline"}};
-        SynonymEntry run{"running", {"racing"}};
-        addSynonymEntries(db, {cat, run});
         addAnalyzerEntries(db, AnalyzerKind::Contraction, {{"don't", {"do not"}}});
         addAnalyzerEntries(db, AnalyzerKind::Slang, {{"dude", {}}});
         addAnalyzerEntries(db, AnalyzerKind::Profane, {{"damn", {}}});

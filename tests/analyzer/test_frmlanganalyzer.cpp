@@ -6,6 +6,7 @@
 #include "analyzer/frequencychart.h"
 #include "analyzer/frmlanganalyzer.h"
 #include "analyzer/statisticscommands.h"
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "editor/richtextbox.h"
 #include "shell/settings.h"
@@ -64,13 +65,11 @@ private slots:
     {
         m_home = std::make_unique<wvtest::TempHome>();
         const QString path = EnglishDatabasePath();
-        createSynonymDatabase(path, synonymDatabasePassword());
+        QVERIFY(wvtest::createSynonymFixture(
+            path, {SynonymEntry{"cat", {"feline"}}, SynonymEntry{"dog", {"hound"}}, SynonymEntry{"go", {"leave"}}}, {},
+            synonymDatabasePassword()));
         {
             Database db(path, synonymDatabasePassword());
-            SynonymEntry cat{"cat", {"feline"}};
-            SynonymEntry dog{"dog", {"hound"}};
-            SynonymEntry go{"go", {"leave"}};
-            addSynonymEntries(db, {cat, dog, go});
             addAnalyzerEntries(db, AnalyzerKind::Contraction, {{"don't", {"do not"}}, {"it's", {"it is", "it has"}}});
             addAnalyzerEntries(db, AnalyzerKind::Slang, {{"dude", {}}, {"gonna", {}}});
             addAnalyzerEntries(db, AnalyzerKind::Profane, {{"damn", {}}});

@@ -4,6 +4,7 @@
 
 #include "analyzer/analyzerlists.h"
 #include "analyzer/langanalyzer.h"
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "engine/tokenizer.h"
 #include "shell/settings.h"
@@ -441,13 +442,8 @@ private slots:
     {
         wvtest::TempHome home;
         const QString path = home.file(QStringLiteral("synonyms.mdb"));
-        createSynonymDatabase(path, synonymDatabasePassword());
-        {
-            Database db(path, synonymDatabasePassword());
-            SynonymEntry cat{"cat", {"feline"}};
-            SynonymEntry dog{"dog", {"hound"}};
-            addSynonymEntries(db, {cat, dog});
-        }
+        QVERIFY(wvtest::createSynonymFixture(path, {SynonymEntry{"cat", {"feline"}}, SynonymEntry{"dog", {"hound"}}}, {},
+                                             synonymDatabasePassword()));
         SynonymIndex index;
         index.load(path, synonymDatabasePassword());
         const QString text = QStringLiteral("The cat, the Dog and zyx.");

@@ -3,6 +3,7 @@
 // shuffling, cancelling, files and project content boxes, and how different
 // the documents come out.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "contentgen/contentgen.h"
 #include "contentgen/htmlbodytext.h"
@@ -20,16 +21,7 @@ using namespace wv;
 
 namespace {
 
-const QString Password = QStringLiteral("fixture");
-
-SynonymEntry entry(const QString& head, const QStringList& values)
-{
-    SynonymEntry e;
-    e.head = head;
-    for (int i = 0; i < SlotCount && i < values.size(); ++i)
-        e.synonyms[size_t(i)] = values[i];
-    return e;
-}
+using wvtest::entry;
 
 std::vector<SynonymEntry> fixtureEntries()
 {
@@ -76,14 +68,7 @@ private slots:
     void initTestCase()
     {
         m_home = std::make_unique<wvtest::TempHome>();
-        const QString path = m_home->file(QStringLiteral("fixture.mdb"));
-        createSynonymDatabase(path, Password);
-        {
-            Database db(path, Password);
-            QCOMPARE(addSynonymEntries(db, fixtureEntries()), int(fixtureEntries().size()));
-            QCOMPARE(addBypassWord(db, QStringLiteral("keep")), BypassEdit::Done);
-        }
-        m_index.load(path, Password);
+        QVERIFY(wvtest::loadSynonymFixture(*m_home, m_index, fixtureEntries(), {QStringLiteral("keep")}));
     }
 
     void markingAndStats()

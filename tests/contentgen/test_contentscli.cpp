@@ -1,6 +1,7 @@
 // `wordvane-cli contents` and `mix` on a fresh data folder, run as a
 // separate process: files, JSON names and figures, project content boxes.
 
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 #include "export/projectdatabase.h"
 
@@ -8,18 +9,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace wv;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = wvtest::CliRun;
 
 const char* Source = "The old house stood near the river. Its garden was large and quiet.\r\n"
                      "Every morning the owner walked to the small village. He bought fresh bread there.\r\n"
@@ -32,19 +28,7 @@ class TestContentsCli : public QObject {
 
     std::unique_ptr<wvtest::TempHome> m_home;
 
-    Run cli(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_home->path());
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), args);
-        if (!p.waitForFinished(120000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList& args) { return wvtest::runCli(*m_home, args); }
 
     QString sourceFile()
     {

@@ -1,6 +1,8 @@
 // The generator window and the options window's "Phrase Mixer" tab, driven
 // offscreen through their main paths with scripted answers.
 
+#include "common/controls.h"
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "contentgen/frmsynongenerator.h"
 #include "contentgen/frmwebpick.h"
@@ -32,23 +34,9 @@ using namespace wv;
 
 namespace {
 
-SynonymEntry entry(const QString& head, const QStringList& values)
-{
-    SynonymEntry e;
-    e.head = head;
-    for (int i = 0; i < SlotCount && i < values.size(); ++i)
-        e.synonyms[size_t(i)] = values[i];
-    return e;
-}
+using wvtest::entry;
 
-template <typename T>
-T* find(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
+using wvtest::child;
 
 // With WV_SCREENSHOT_DIR set (a run under xvfb-run), the window as it looks.
 void snapshot(QWidget* window, const char* name)
@@ -75,14 +63,9 @@ private slots:
     void initTestCase()
     {
         m_home = std::make_unique<wvtest::TempHome>();
-        const QString path = m_home->file(QStringLiteral("synonyms.mdb"));
-        createSynonymDatabase(path, synonymDatabasePassword());
-        {
-            Database db(path, synonymDatabasePassword());
-            addSynonymEntries(db, {entry("big", {"large"}), entry("house", {"home"}), entry("small", {"little"}),
-                                   entry("garden", {"yard"})});
-        }
-        setSynonymDatabasePath(path);
+        QVERIFY(wvtest::useSynonymFixture(m_home->file(QStringLiteral("synonyms.mdb")),
+                                          {entry("big", {"large"}), entry("house", {"home"}), entry("small", {"little"}),
+                                           entry("garden", {"yard"})}));
         m_porch = m_home->file(QStringLiteral("porch.mdb"));
         createProjectDatabase(m_porch);
         QString reason;
@@ -98,9 +81,9 @@ private slots:
         auto* window = new frmSynonGenerator;
         window->show();
         QCOMPARE(window->windowTitle(), QStringLiteral("MultiDocument Generator"));
-        auto* box = find<QPlainTextEdit>(window, "txtSourceData");
-        auto* next = find<QPushButton>(window, "cmdNext");
-        QVERIFY(!find<QPushButton>(window, "cmdReload")->isEnabled());
+        auto* box = child<QPlainTextEdit>(window, "txtSourceData");
+        auto* next = child<QPushButton>(window, "cmdNext");
+        QVERIFY(!child<QPushButton>(window, "cmdReload")->isEnabled());
 
         // Too few phrases: stays on step 1.
         box->setPlainText(QStringLiteral("Only one sentence."));
@@ -113,25 +96,25 @@ private slots:
         next->click();
         QCOMPARE(window->page(), 1);
         QCOMPARE(next->text(), QStringLiteral("Generate!"));
-        QCOMPARE(find<QLabel>(window, "lblParagraphs")->text(), QStringLiteral("Paragraphs: 2"));
-        QCOMPARE(find<QLabel>(window, "lblSentences")->text(), QStringLiteral("Sentences: 4"));
+        QCOMPARE(child<QLabel>(window, "lblParagraphs")->text(), QStringLiteral("Paragraphs: 2"));
+        QCOMPARE(child<QLabel>(window, "lblSentences")->text(), QStringLiteral("Sentences: 4"));
 
         // Back puts the text as it was.
-        find<QPushButton>(window, "cmdBack")->click();
+        child<QPushButton>(window, "cmdBack")->click();
         QCOMPARE(window->page(), 0);
         QCOMPARE(box->toPlainText(), Source);
         next->click();
 
         // The project choice is the default while a project database is registered.
-        QVERIFY(find<QRadioButton>(window, "optOutput_0")->isChecked());
-        QCOMPARE(find<QComboBox>(window, "cbxTargetProject")->currentText(), QStringLiteral("New Project"));
-        QVERIFY(!find<QLineEdit>(window, "txtBaseName")->isEnabled());
-        find<QRadioButton>(window, "optOutput_2")->setChecked(true);
-        QVERIFY(find<QLineEdit>(window, "txtBaseName")->isEnabled());
-        QVERIFY(!find<QComboBox>(window, "cbxTargetProject")->isEnabled());
-        find<QComboBox>(window, "cbxNumberOfContent")->setCurrentText(QStringLiteral("5"));
-        find<QRadioButton>(window, "OptYesNo_1")->setChecked(true);
-        find<QLineEdit>(window, "txtBaseName")->setText(QStringLiteral("Doc"));
+        QVERIFY(child<QRadioButton>(window, "optOutput_0")->isChecked());
+        QCOMPARE(child<QComboBox>(window, "cbxTargetProject")->currentText(), QStringLiteral("New Project"));
+        QVERIFY(!child<QLineEdit>(window, "txtBaseName")->isEnabled());
+        child<QRadioButton>(window, "optOutput_2")->setChecked(true);
+        QVERIFY(child<QLineEdit>(window, "txtBaseName")->isEnabled());
+        QVERIFY(!child<QComboBox>(window, "cbxTargetProject")->isEnabled());
+        child<QComboBox>(window, "cbxNumberOfContent")->setCurrentText(QStringLiteral("5"));
+        child<QRadioButton>(window, "OptYesNo_1")->setChecked(true);
+        child<QLineEdit>(window, "txtBaseName")->setText(QStringLiteral("Doc"));
         snapshot(window, "step2");
 
         // No folder yet: asked for one.
@@ -160,10 +143,10 @@ private slots:
         QVERIFY(DBAddContent(pid, QStringLiteral("old")));
         auto* window = new frmSynonGenerator;
         window->show();
-        find<QPlainTextEdit>(window, "txtSourceData")->setPlainText(Source);
-        find<QPushButton>(window, "cmdNext")->click();
-        find<QComboBox>(window, "cbxNumberOfContent")->setCurrentText(QStringLiteral("10"));
-        find<QPushButton>(window, "cmdNext")->click();
+        child<QPlainTextEdit>(window, "txtSourceData")->setPlainText(Source);
+        child<QPushButton>(window, "cmdNext")->click();
+        child<QComboBox>(window, "cbxNumberOfContent")->setCurrentText(QStringLiteral("10"));
+        child<QPushButton>(window, "cmdNext")->click();
         QVERIFY(m_home->ui().lastPrompt().startsWith(QStringLiteral("10 content boxes were successfully generated.")));
         QCOMPARE(DBRecordCount(QStringLiteral("content"), pid), 10);
         QCOMPARE(window->lastOutcome().written, 10);
@@ -179,10 +162,10 @@ private slots:
             QVERIFY(picker);
             QVERIFY(!picker->bodyText().isEmpty());
             snapshot(picker, "webpick");
-            find<QPushButton>(picker, "cmdPick")->click();
+            child<QPushButton>(picker, "cmdPick")->click();
         });
         window.pickFromWeb(QStringLiteral(WV_SOURCE_DIR "/tests/contentgen/data/page.html"));
-        const QString text = find<QPlainTextEdit>(&window, "txtSourceData")->toPlainText();
+        const QString text = child<QPlainTextEdit>(&window, "txtSourceData")->toPlainText();
         QVERIFY2(text.startsWith(QStringLiteral("Roses in spring<p>\nRoses need sun.")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("never shown")));
     }
@@ -199,7 +182,7 @@ private slots:
         // One window at a time.
         QVERIFY(!adoptWindow(createToolWindow(Tool::ContentGenerator), WindowRole::Tool));
         QVERIFY(w);
-        find<QPushButton>(w, "cmdClose")->click();
+        child<QPushButton>(w, "cmdClose")->click();
         QTRY_VERIFY(w.isNull());
         QVERIFY(!findWindow(QStringLiteral("frmSynonGenerator")));
     }
@@ -209,12 +192,12 @@ private slots:
         frmOptions* options = frmOptions::instance();
         QVERIFY(options);
         options->setMixerSource([] { return QStringLiteral("One a. Two b. Three c."); });
-        QCOMPARE(find<QLabel>(options, "LblMaxContents")->text(), QStringLiteral("6"));
-        auto* howMany = find<QLineEdit>(options, "TxtHowMany");
+        QCOMPARE(child<QLabel>(options, "LblMaxContents")->text(), QStringLiteral("6"));
+        auto* howMany = child<QLineEdit>(options, "TxtHowMany");
         QCOMPARE(howMany->text(), QStringLiteral("5"));
-        QVERIFY(find<QCheckBox>(options, "ChkSynonymize")->isChecked());
-        QVERIFY(!find<QCheckBox>(options, "ChkParagraphs")->isChecked());
-        QVERIFY(!find<QCheckBox>(options, "ChkVerbs")->isEnabled());
+        QVERIFY(child<QCheckBox>(options, "ChkSynonymize")->isChecked());
+        QVERIFY(!child<QCheckBox>(options, "ChkParagraphs")->isChecked());
+        QVERIFY(!child<QCheckBox>(options, "ChkVerbs")->isEnabled());
         options->show();
         options->findChild<QTabWidget*>(QStringLiteral("tbsOptions"))->setCurrentIndex(1);
         snapshot(options, "mixer");
@@ -228,7 +211,7 @@ private slots:
             run(target);
         });
         howMany->setText(QStringLiteral("101"));
-        find<QPushButton>(options, "CmdAdToProject")->click();
+        child<QPushButton>(options, "CmdAdToProject")->click();
         QCOMPARE(m_home->ui().lastPrompt(), QStringLiteral("You cannot add more than 100 contents on a Portalis project."));
         QCOMPARE(opened, 0);
 
@@ -239,32 +222,32 @@ private slots:
         options->setMixerSource([] { return QStringLiteral("The big house. A small garden. We sat. It rained. "); });
         target = QStringLiteral("Mixer");
         howMany->setText(QStringLiteral("7"));
-        find<QPushButton>(options, "CmdAdToProject")->click();
+        child<QPushButton>(options, "CmdAdToProject")->click();
         QCOMPARE(opened, 1);
         QCOMPARE(DBRecordCount(QStringLiteral("content"), pid), 7);
         QCOMPARE(m_home->ui().lastPrompt(), QStringLiteral("The contents were saved in the project."));
 
         // Sequential with synonyms: the report lists what was replaced.
-        find<QPushButton>(options, "CmdDefaults")->click();
-        QVERIFY(find<QCheckBox>(options, "ChkParagraphs")->isChecked());
-        find<QPushButton>(options, "CmdAdToProject")->click();
+        child<QPushButton>(options, "CmdDefaults")->click();
+        QVERIFY(child<QCheckBox>(options, "ChkParagraphs")->isChecked());
+        child<QPushButton>(options, "CmdAdToProject")->click();
         QCOMPARE(DBRecordCount(QStringLiteral("content"), pid), 12);
         QVERIFY(!options->phraseMixer()->lastRun().replacements.isEmpty());
 
         // Without an export window installed, a clear message.
         setContentsExportWindow({});
         m_home->ui().clear();
-        find<QPushButton>(options, "CmdAdToProject")->click();
+        child<QPushButton>(options, "CmdAdToProject")->click();
         QVERIFY(m_home->ui().lastPrompt().contains(QStringLiteral("not available")));
 
         // Close needs more than four.
         options->show();
         howMany->setText(QStringLiteral("4"));
-        find<QPushButton>(options, "cmdOK")->click();
+        child<QPushButton>(options, "cmdOK")->click();
         QCOMPARE(m_home->ui().lastPrompt(), QStringLiteral("The value must be greater than four in order to generate Contents."));
         QVERIFY(options->isVisible());
         howMany->setText(QStringLiteral("5"));
-        find<QPushButton>(options, "cmdOK")->click();
+        child<QPushButton>(options, "cmdOK")->click();
         QVERIFY(!options->isVisible());
         delete options;
         DBClose();

@@ -2,6 +2,7 @@
 // random method giving every sentence once, the synonymizing step, and the
 // rows it adds to a project.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "contentgen/phrasemixer.h"
 #include "export/projectdatabase.h"
@@ -15,16 +16,7 @@ using namespace wv;
 
 namespace {
 
-const QString Password = QStringLiteral("fixture");
-
-SynonymEntry entry(const QString& head, const QStringList& values)
-{
-    SynonymEntry e;
-    e.head = head;
-    for (int i = 0; i < SlotCount && i < values.size(); ++i)
-        e.synonyms[size_t(i)] = values[i];
-    return e;
-}
+using wvtest::entry;
 
 MixerOptions plain(int howMany, bool sequential, bool synonymize = false)
 {
@@ -57,14 +49,9 @@ private slots:
     void initTestCase()
     {
         m_home = std::make_unique<wvtest::TempHome>();
-        const QString path = m_home->file(QStringLiteral("fixture.mdb"));
-        createSynonymDatabase(path, Password);
-        {
-            Database db(path, Password);
-            addSynonymEntries(db, {entry("art", {"craft"}), entry("big", {"large"}), entry("house", {"home"}),
-                                   entry("dog", {"hound"}), entry("cat", {"feline"})});
-        }
-        m_index.load(path, Password);
+        QVERIFY(wvtest::loadSynonymFixture(*m_home, m_index,
+                                           {entry("art", {"craft"}), entry("big", {"large"}), entry("house", {"home"}),
+                                            entry("dog", {"hound"}), entry("cat", {"feline"})}));
         setContinueFlag(true);
     }
 

@@ -3,6 +3,8 @@
 // replace dialog, Words without Synonym, and both "Add Synonym" paths into
 // the maintenance window.
 
+#include "common/screenshot.h"
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "editor/documentstate.h"
 #include "editor/frmanalysis.h"
@@ -22,7 +24,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,22 +34,6 @@
 #include <QtTest>
 
 using namespace wv;
-
-namespace {
-
-// Pictures for a look at the layout (build folder, screenshots/wordwin); under
-// a real X server (xvfb-run) the whole screen too.
-void saveShot(QWidget* widget, const QString& name)
-{
-    const QString folder = QStringLiteral(WV_BINARY_DIR "/screenshots/wordwin");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name));
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QProcess::execute(QStringLiteral("import"), {"-window", "root", folder + QStringLiteral("/screen-") + name});
-}
-
-} // namespace
 
 class TestFrmAnalysis : public QObject {
     Q_OBJECT
@@ -114,13 +99,8 @@ private slots:
     void init()
     {
         m_home = std::make_unique<wvtest::TempHome>();
-        createSynonymDatabase(EnglishDatabasePath(), synonymDatabasePassword());
-        {
-            Database db(EnglishDatabasePath(), synonymDatabasePassword());
-            addSynonymEntries(db, {SynonymEntry{"cat", {"feline", "", "", "kitty", "", "", "feline"}},
-                                   SynonymEntry{"saw", {"noticed", "spotted"}}, SynonymEntry{"dog", {}}});
-        }
-        setSynonymDatabasePath(EnglishDatabasePath());
+        QVERIFY(wvtest::useSynonymFixture(EnglishDatabasePath(), {SynonymEntry{"cat", {"feline", "", "", "kitty", "", "", "feline"}},
+                                                                  SynonymEntry{"saw", {"noticed", "spotted"}}, SynonymEntry{"dog", {}}}));
         setMaintenanceDatabasePath(QString());
     }
 
@@ -273,10 +253,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         pick(QStringLiteral("cat"));
         synonyms()->setCurrentRow(0);
-        saveShot(window(), QStringLiteral("FrmAnalysis-frequency.png"));
+        wvtest::saveShot(window(), QStringLiteral("wordwin"), QStringLiteral("FrmAnalysis-frequency.png"));
         run("mnuWordsWithoutSynonym");
         pick(QStringLiteral("apple"));
-        saveShot(window(), QStringLiteral("FrmAnalysis-without.png"));
+        wvtest::saveShot(window(), QStringLiteral("wordwin"), QStringLiteral("FrmAnalysis-without.png"));
     }
 
     void noWordsWithoutSynonym()

@@ -2,6 +2,7 @@
 // words without an entry in the synonym index, checked against the plain
 // quadratic count on random texts.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "editor/wordtally.h"
 #include "engine/tokenizer.h"
@@ -110,10 +111,11 @@ private slots:
     {
         wvtest::TempHome home;
         const QString path = home.file(QStringLiteral("w.mdb"));
-        createSynonymDatabase(path, synonymDatabasePassword());
+        QVERIFY(wvtest::createSynonymFixture(
+            path, {SynonymEntry{"cat", {"feline"}}, SynonymEntry{"dog", {}}, SynonymEntry{"saw", {"noticed"}}}, {},
+            synonymDatabasePassword()));
         {
             Database db(path, synonymDatabasePassword());
-            addSynonymEntries(db, {SynonymEntry{"cat", {"feline"}}, SynonymEntry{"dog", {}}, SynonymEntry{"saw", {"noticed"}}});
             // A head word whose slot rows are gone has no entry.
             for (int i = 1; i <= SlotCount; ++i)
                 db.execute(QStringLiteral("DELETE FROM %1 WHERE idWord = 3").arg(SynonymTables()[i]));

@@ -2,6 +2,7 @@
 // grades, bypass, "<Null>" fallbacks, word pairs, markup, articles and the
 // replacement trail.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "engine/autorun.h"
 #include "engine/markup.h"
@@ -17,17 +18,7 @@ using namespace wv;
 
 namespace {
 
-const QString Password = QStringLiteral("fixture");
-
-// Head word, then the 100 %, 80 % and 60 % slots; "" is an empty slot.
-SynonymEntry entry(const QString& head, const QStringList& values)
-{
-    SynonymEntry e;
-    e.head = head;
-    for (int i = 0; i < SlotCount && i < values.size(); ++i)
-        e.synonyms[size_t(i)] = values[i];
-    return e;
-}
+using wvtest::entry;
 
 std::vector<SynonymEntry> fixtureEntries()
 {
@@ -134,14 +125,7 @@ private slots:
     void initTestCase()
     {
         m_home = std::make_unique<wvtest::TempHome>();
-        const QString path = m_home->file(QStringLiteral("fixture.mdb"));
-        createSynonymDatabase(path, Password);
-        {
-            Database db(path, Password);
-            QCOMPARE(addSynonymEntries(db, fixtureEntries()), int(fixtureEntries().size()));
-            QCOMPARE(addBypassWord(db, QStringLiteral("keep")), BypassEdit::Done);
-        }
-        m_index.load(path, Password);
+        QVERIFY(wvtest::loadSynonymFixture(*m_home, m_index, fixtureEntries(), {QStringLiteral("keep")}));
     }
 
     void cases_data()

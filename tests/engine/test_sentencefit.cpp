@@ -2,6 +2,7 @@
 // phrases left alone, names never brought in, a user's own synonyms still
 // used, the word vectors, and the plain run when both options are off.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "engine/autorun.h"
 #include "engine/closedclass.h"
@@ -25,15 +26,7 @@ using namespace wv;
 namespace {
 
 const QString Password = QStringLiteral("fixture");
-
-SynonymEntry entry(const QString& head, const QStringList& values)
-{
-    SynonymEntry e;
-    e.head = head;
-    for (int i = 0; i < SlotCount && i < values.size(); ++i)
-        e.synonyms[size_t(i)] = values[i];
-    return e;
-}
+using wvtest::entry;
 
 // A user's own database: no side data, so the fit judges by vectors alone.
 std::vector<SynonymEntry> fixtureEntries()
@@ -86,13 +79,7 @@ private slots:
     void initTestCase()
     {
         m_home = std::make_unique<wvtest::TempHome>();
-        const QString path = m_home->file(QStringLiteral("fixture.mdb"));
-        createSynonymDatabase(path, Password);
-        {
-            Database db(path, Password);
-            QCOMPARE(addSynonymEntries(db, fixtureEntries()), int(fixtureEntries().size()));
-        }
-        m_index.load(path, Password);
+        QVERIFY(wvtest::loadSynonymFixture(*m_home, m_index, fixtureEntries()));
         QVERIFY(WordVectors::english().isLoaded());
     }
 

@@ -1,3 +1,4 @@
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "engine/sentencefit.h"
 #include "engine/stepwalk.h"
@@ -313,18 +314,9 @@ void TestStepWalk::bestFittingCandidatesComeFirst()
     if (!WordVectors::english().isLoaded())
         QSKIP("the word vectors are not built");
     wvtest::TempHome home;
-    const QString path = home.file(QStringLiteral("fixture.mdb"));
-    createSynonymDatabase(path, QStringLiteral("fixture"));
-    {
-        Database db(path, QStringLiteral("fixture"));
-        SynonymEntry small;
-        small.head = QStringLiteral("small");
-        small.synonyms[0] = QStringLiteral("minuscule");
-        small.synonyms[1] = QStringLiteral("little");
-        addSynonymEntries(db, {small});
-    }
     SynonymIndex index;
-    index.load(path, QStringLiteral("fixture"));
+    QVERIFY(wvtest::loadSynonymFixture(home, index,
+                                       {wvtest::entry(QStringLiteral("small"), {QStringLiteral("minuscule"), QStringLiteral("little")})}));
     const QString text = QStringLiteral("He got a small fire started and put on coffee.");
     const auto candidatesOfSmall = [&] {
         StepWalk walk(text, false, 1);

@@ -1,6 +1,8 @@
 // `wordvane-cli synonymize` and `demo`, run as separate processes on a small
 // synonym database made here.
 
+#include "common/synonymentries.h"
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 #include "editor/rtfreader.h"
 #include "engine/sentencefit.h"
@@ -15,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace wv;
@@ -28,21 +29,11 @@ struct Run {
     QString err;
 };
 
-SynonymEntry entry(const QString& head, const QStringList& values)
-{
-    SynonymEntry e;
-    e.head = head;
-    for (int i = 0; i < SlotCount && i < values.size(); ++i)
-        e.synonyms[size_t(i)] = values[i];
-    return e;
-}
+using wvtest::entry;
 
 void createDatabase(const QString& path, const std::vector<SynonymEntry>& entries)
 {
-    createSynonymDatabase(path, synonymDatabasePassword());
-    Database db(path, synonymDatabasePassword());
-    addSynonymEntries(db, entries);
-    addBypassWord(db, QStringLiteral("keep"));
+    QVERIFY(wvtest::createSynonymFixture(path, entries, {QStringLiteral("keep")}, synonymDatabasePassword()));
 }
 
 const std::vector<SynonymEntry> English{
@@ -65,17 +56,8 @@ class TestSynonymizeCli : public QObject {
 
     Run cli(const QStringList& args, const QByteArray& input = {}, const QString& command = QStringLiteral("synonymize"))
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{command} + args);
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                QString::fromUtf8(p.readAllStandardError())};
+        const wvtest::CliBytes r = wvtest::runCliBytes(*m_home, QStringList{command} + args, input);
+        return {r.code, r.out, QString::fromUtf8(r.err)};
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)

@@ -1,6 +1,7 @@
 // `wordvane-cli project`: outputs and exit codes on a fresh data folder, run
 // as a separate process.
 
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 #include "export/projectdatabase.h"
 #include "shell/settings.h"
@@ -8,18 +9,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace wv;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = wvtest::CliRun;
 
 } // namespace
 
@@ -28,19 +24,7 @@ class TestProjectCli : public QObject {
 
     std::unique_ptr<wvtest::TempHome> m_home;
 
-    Run cli(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_home->path());
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{"project"} + args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList& args) { return wvtest::runCli(*m_home, QStringList{"project"} + args); }
 
     static QJsonObject json(const Run& r) { return QJsonDocument::fromJson(r.out.toUtf8()).object(); }
 

@@ -2,6 +2,7 @@
 // the subset dialogs' lists, intervals, reordering, counts and project
 // choice, and a whole run started from the window.
 
+#include "common/seedfiles.h"
 #include "common/testhome.h"
 #include "export/projectdatabase.h"
 #include "paragen/frmcfgsbt.h"
@@ -35,31 +36,8 @@ using namespace wv;
 
 namespace {
 
-void writeNumberedSeed(const QString& path, const QString& word, int count)
-{
-    QByteArray bytes;
-    for (int r = 0; r < qMax(count, 2); ++r) {
-        const QStringList row{r == 0 ? word : QString(), r < count ? QString::number(r + 1) : QString(),
-                              r < 2 ? QStringLiteral("x%1").arg(r) : QString()};
-        for (int c = 0; c < PhraseColumnCount; ++c)
-            bytes += row.value(c).toUtf8() + ',';
-        bytes += "\r\n";
-    }
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QStringList lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing>")};
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-}
+using wvtest::fileLines;
+using wvtest::writeNumberedSeed;
 
 QList<SeedSummary> summaries(const QList<quint64>& maxima)
 {
@@ -191,8 +169,8 @@ private slots:
         QVERIFY(seen);
         const QString mix = m_home->file("PhrasesMix/");
         // B's subset 1, 3, 5 (largest, 3); A restarts: b1 a1 | b3 a2 ... one round of two.
-        QCOMPARE(lines(mix + "Mix_0_B.Txt"), (QStringList{"b 1.", "a 1."}));
-        QCOMPARE(lines(mix + "Mix_1_A.Txt"), (QStringList{"b 3.", "a 2."}));
+        QCOMPARE(fileLines(mix + "Mix_0_B.Txt"), (QStringList{"b 1.", "a 1."}));
+        QCOMPARE(fileLines(mix + "Mix_1_A.Txt"), (QStringList{"b 3.", "a 2."}));
         QVERIFY(window->windowTitle().endsWith(QStringLiteral("; A.pgf; B.pgf")));
         QVERIFY(window->findChild<QAction*>("actRowCombination")->isEnabled());
         QVERIFY(!IsWindowOpen(QStringLiteral("frmCfgSBt")));

@@ -1,50 +1,24 @@
 // `wordvane-cli paragraphs`: the mix from the command line on a fresh data
 // folder, run as a separate process.
 
+#include "common/cliprocess.h"
+#include "common/seedfiles.h"
 #include "common/testhome.h"
 #include "export/projectdatabase.h"
 #include "phrasegen/phrasefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 using namespace wv;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = wvtest::CliRun;
 
-void writeNumberedSeed(const QString& path, const QString& word, int count)
-{
-    QByteArray bytes;
-    for (int r = 0; r < qMax(count, 2); ++r) {
-        const QStringList row{r == 0 ? word : QString(), r < count ? QString::number(r + 1) : QString(),
-                              r < 2 ? QStringLiteral("x%1").arg(r) : QString()};
-        for (int c = 0; c < PhraseColumnCount; ++c)
-            bytes += row.value(c).toUtf8() + ',';
-        bytes += "\r\n";
-    }
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QStringList lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing>")};
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-}
+using wvtest::fileLines;
+using wvtest::writeNumberedSeed;
 
 } // namespace
 
@@ -53,19 +27,7 @@ class TestParagraphsCli : public QObject {
 
     std::unique_ptr<wvtest::TempHome> m_home;
 
-    Run cli(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_home->path());
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{"paragraphs"} + args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList& args) { return wvtest::runCli(*m_home, QStringList{"paragraphs"} + args); }
 
 private slots:
     void init()
@@ -91,7 +53,7 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString mix = m_home->file("PhrasesMix/");
         QVERIFY2(r.out.contains(QDir::toNativeSeparators(mix + "Mix_0_A.Txt")), qPrintable(r.out));
-        QCOMPARE(lines(mix + "Mix_1_B.Txt"), (QStringList{"a 2.", "b 2.", "a 1.", "b 4."}));
+        QCOMPARE(fileLines(mix + "Mix_1_B.Txt"), (QStringList{"a 2.", "b 2.", "a 1.", "b 4."}));
         QVERIFY(!QFile::exists(mix + "A.Sbt"));
     }
 
@@ -104,7 +66,7 @@ private slots:
         QVERIFY2(r.out.startsWith(QStringLiteral("1 content boxes written to ")), qPrintable(r.out));
         const QStringList folders = QDir(out).entryList({"GenPar - *"}, QDir::Dirs);
         QCOMPARE(folders.size(), 1);
-        QCOMPARE(lines(out + u'/' + folders.first() + "/Content_N_1.txt"), QStringList{"a 1. b 1."});
+        QCOMPARE(fileLines(out + u'/' + folders.first() + "/Content_N_1.txt"), QStringList{"a 1. b 1."});
     }
 
     void usageErrors_data()

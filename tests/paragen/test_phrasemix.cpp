@@ -1,6 +1,7 @@
 // The paragraph generator's run without windows: temporary lists, subsets,
 // column and row mixing, file names, content rows of a project.
 
+#include "common/seedfiles.h"
 #include "common/testhome.h"
 #include "export/projectdatabase.h"
 #include "paragen/phrasemix.h"
@@ -16,44 +17,9 @@ using namespace wv;
 
 namespace {
 
-// A phrase file from its rows: ten fields a row, each followed by a comma.
-void writeSeed(const QString& path, const QList<QStringList>& rows)
-{
-    QByteArray bytes;
-    for (const QStringList& row : rows) {
-        for (int c = 0; c < PhraseColumnCount; ++c)
-            bytes += row.value(c).toUtf8() + ',';
-        bytes += "\r\n";
-    }
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// A seed whose column 0 holds one entry (so it is not counted), column 1
-// the numbered words and column 2 two entries: k = 2 and `count` phrases
-// "<word> 1." to "<word> N.".
-void writeNumberedSeed(const QString& path, const QString& word, int count)
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < qMax(count, 2); ++r) {
-        QStringList row{r == 0 ? word : QString(), r < count ? QString::number(r + 1) : QString(),
-                        r < 2 ? QStringLiteral("x%1").arg(r) : QString()};
-        rows.append(row);
-    }
-    writeSeed(path, rows);
-}
-
-QStringList lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing %1>").arg(path)};
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-}
+using wvtest::fileLines;
+using wvtest::writeNumberedSeed;
+using wvtest::writeSeed;
 
 // Every update reports cancellation once `after` updates have passed.
 struct CancelAfter {
@@ -137,8 +103,8 @@ private slots:
         PhraseFileMix run(settingsFor({"A.pgf", "B.pgf"}, true));
         const MixResult r = run.run(MixMethod::Column);
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(lines(mix("Mix_0_A.Txt")), (QStringList{"a 1.", "b 1."}));
-        QCOMPARE(lines(mix("Mix_1_B.Txt")), (QStringList{"a 2.", "b 2."}));
+        QCOMPARE(fileLines(mix("Mix_0_A.Txt")), (QStringList{"a 1.", "b 1."}));
+        QCOMPARE(fileLines(mix("Mix_1_B.Txt")), (QStringList{"a 2.", "b 2."}));
         QCOMPARE(r.outputs, (QStringList{mix("Mix_0_A.Txt"), mix("Mix_1_B.Txt")}));
         // Subsets and temporary lists are gone; the report names the files.
         QVERIFY(r.leftBehind.isEmpty());
@@ -152,8 +118,8 @@ private slots:
     {
         PhraseFileMix run(settingsFor({"A.pgf", "B.pgf"}, false));
         QVERIFY(run.run(MixMethod::Column).ok);
-        QCOMPARE(lines(mix("Mix_0_A.Txt")), (QStringList{"a 1.", "b 1.", "a 3.", "b 3."}));
-        QCOMPARE(lines(mix("Mix_1_B.Txt")), (QStringList{"a 2.", "b 2.", "a 1.", "b 4."}));
+        QCOMPARE(fileLines(mix("Mix_0_A.Txt")), (QStringList{"a 1.", "b 1.", "a 3.", "b 3."}));
+        QCOMPARE(fileLines(mix("Mix_1_B.Txt")), (QStringList{"a 2.", "b 2.", "a 1.", "b 4."}));
     }
 
     void secondColumnRunCountsNames()
@@ -185,7 +151,7 @@ private slots:
         writeNumberedSeed(m_seeds + "T.pgf", "t", 10);
         PhraseFileMix run(settingsFor({"T.pgf", "A.pgf"}, true, {interval, 1}));
         QCOMPARE(run.BuildSubset(0), qint64(kept.size()));
-        QCOMPARE(lines(mix("T.Sbt")), kept);
+        QCOMPARE(fileLines(mix("T.Sbt")), kept);
         QVERIFY(!QFile::exists(mix("T.tmp")));
         // The second file sets the smallest size, or the largest with repetition.
         QCOMPARE(run.BuildSubset(1), qMin<qint64>(kept.size(), 3));
@@ -197,7 +163,7 @@ private slots:
         writeSeed(m_seeds + "K.pgf", {{"one", "p", "z1"}, {"", "q", "z2"}, {"", "r", "z3"}});
         PhraseFileMix run(settingsFor({"K.pgf", "A.pgf"}, true));
         QCOMPARE(run.BuildSubset(0), qint64(3));
-        QCOMPARE(lines(mix("K.Sbt")), (QStringList{"one p.", "one q.", "one r."}));
+        QCOMPARE(fileLines(mix("K.Sbt")), (QStringList{"one p.", "one q.", "one r."}));
     }
 
     void seedWithoutPhrasesStopsTheRun()
@@ -256,7 +222,7 @@ private slots:
         writeSeed(m_seeds + "N.pgf", {{"[-BLANK-]", "x", "[-BLANK-]"}, {"a", "y", "b"}});
         PhraseFileMix run(settingsFor({"N.pgf", "A.pgf"}, true));
         QCOMPARE(run.BuildSubset(0), qint64(8));
-        QCOMPARE(lines(mix("N.Sbt")),
+        QCOMPARE(fileLines(mix("N.Sbt")),
                  (QStringList{"x.", "x b.", "y.", "y b.", "a x.", "a x b.", "a y.", "a y b."}));
     }
 
@@ -266,14 +232,14 @@ private slots:
         PhraseFileMix run(settingsFor({"A.pgf", "B.pgf"}, true));
         // Each phrase becomes two items when read back: the words and an empty one.
         QCOMPARE(run.BuildSubset(0), qint64(6));
-        QCOMPARE(lines(mix("A.Sbt")), (QStringList{"a 1", "", "a 2", "", "a 3", ""}));
+        QCOMPARE(fileLines(mix("A.Sbt")), (QStringList{"a 1", "", "a 2", "", "a 3", ""}));
     }
 
     void commasComeBackInOutput()
     {
         writeSeed(m_seeds + "Q.pgf", {{QStringLiteral("red%1 blue").arg(PhraseCommaStandIn), "p"}, {"green", "q"}});
         QVERIFY(PhraseFileMix(settingsFor({"Q.pgf", "A.pgf"}, true)).run(MixMethod::Column).ok);
-        QCOMPARE(lines(mix("Mix_0_Q.Txt")), (QStringList{"red, blue p.", "a 1."}));
+        QCOMPARE(fileLines(mix("Mix_0_Q.Txt")), (QStringList{"red, blue p.", "a 1."}));
     }
 
     void rowAsTextFiles()
@@ -285,7 +251,7 @@ private slots:
         const QString folder = mix(PhraseFileMix::rowOutputFolderName());
         QCOMPARE(r.outputFolder, folder);
         QVERIFY(!folder.contains(u':') && !QFileInfo(folder).fileName().contains(u'/'));
-        QCOMPARE(lines(folder + "/Content_N_1.txt"), QStringList{"a 1. b 1."});
+        QCOMPARE(fileLines(folder + "/Content_N_1.txt"), QStringList{"a 1. b 1."});
         QVERIFY(!QFile::exists(folder + "/Content_N_2.txt"));
         QCOMPARE(m_home->ui().lastPrompt(), QStringLiteral("1 contents boxes were generated as .txt Files.\r\nIn Folder ")
                                                 + QFileInfo(folder).fileName());
@@ -301,9 +267,9 @@ private slots:
         QVERIFY(r.ok);
         QCOMPARE(r.boxes, 3);
         const QString folder = r.outputFolder;
-        QCOMPARE(lines(folder + "/Content_N_1.txt"), QStringList{"s 1. l 1."});
-        QCOMPARE(lines(folder + "/Content_N_2.txt"), QStringList{"s 2. l 2."});
-        QCOMPARE(lines(folder + "/Content_N_3.txt"), QStringList{"l 3."});
+        QCOMPARE(fileLines(folder + "/Content_N_1.txt"), QStringList{"s 1. l 1."});
+        QCOMPARE(fileLines(folder + "/Content_N_2.txt"), QStringList{"s 2. l 2."});
+        QCOMPARE(fileLines(folder + "/Content_N_3.txt"), QStringList{"l 3."});
         QVERIFY(requestedFolders().isEmpty());
     }
 
@@ -314,7 +280,7 @@ private slots:
         s.delimiterPosition = 1;
         const MixResult r = PhraseFileMix(s).run(MixMethod::Row);
         QVERIFY(r.ok);
-        QCOMPARE(lines(r.outputFolder + "/Content_N_1.txt"), QStringList{"a 1. b 1. c 1."});
+        QCOMPARE(fileLines(r.outputFolder + "/Content_N_1.txt"), QStringList{"a 1. b 1. c 1."});
     }
 
     void rowIntoProject()
@@ -364,7 +330,7 @@ private slots:
         QVERIFY(r.cancelled);
         QCOMPARE(r.failedName, QStringLiteral("A.pgf"));
         QCOMPARE(r.leftBehind, QStringList{mix("A.tmp")});
-        QCOMPARE(lines(mix("A.tmp")), (QStringList{"a 1.", "a 2."}));
+        QCOMPARE(fileLines(mix("A.tmp")), (QStringList{"a 1.", "a 2."}));
         // The flag is set again for the next run.
         QVERIFY(continueFlag());
     }
@@ -378,7 +344,7 @@ private slots:
         QVERIFY(QFile::copy(m_seeds + "A.pgf", m_seeds + "UP.PGF"));
         const MixResult ok = PhraseFileMix(settingsFor({"UP.PGF", "B.pgf"}, true)).run(MixMethod::Column);
         QVERIFY2(ok.ok, qPrintable(ok.error));
-        QCOMPARE(lines(mix("Mix_0_UP.PGF.Txt")), (QStringList{"a 1.", "b 1."}));
+        QCOMPARE(fileLines(mix("Mix_0_UP.PGF.Txt")), (QStringList{"a 1.", "b 1."}));
         QVERIFY(QFile::exists(m_seeds + "UP.PGF"));
 
         // The same name twice would share working files.

@@ -3,6 +3,7 @@
 // scripted file dialog. Every row ends in a defined result or a clear error;
 // none crashes or hangs.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "editor/documentstate.h"
 #include "editor/documentfiles.h"
@@ -67,16 +68,11 @@ QByteArray pseudoRandom(qsizetype size)
 // The synonyms every row can find.
 void createDatabase(const QString& path)
 {
-    createSynonymDatabase(path, synonymDatabasePassword());
-    Database db(path, synonymDatabasePassword());
-    std::vector<SynonymEntry> entries(3);
-    entries[0].head = QStringLiteral("big");
-    entries[0].synonyms[0] = QStringLiteral("large");
-    entries[1].head = QStringLiteral("house");
-    entries[1].synonyms[0] = QStringLiteral("home");
-    entries[2].head = QStringLiteral("café");
-    entries[2].synonyms[0] = QStringLiteral("bistro");
-    addSynonymEntries(db, entries);
+    QVERIFY(createSynonymFixture(path,
+                                 {entry(QStringLiteral("big"), {QStringLiteral("large")}),
+                                  entry(QStringLiteral("house"), {QStringLiteral("home")}),
+                                  entry(QStringLiteral("café"), {QStringLiteral("bistro")})},
+                                 {}, synonymDatabasePassword()));
 }
 
 struct Outcome {

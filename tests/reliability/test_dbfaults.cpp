@@ -3,6 +3,7 @@
 // clear message through every entry point and stays untouched; two programs
 // writing at once wait for each other and lose nothing.
 
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 #include "faults.h"
 #include "shell/settings.h"
@@ -112,37 +113,8 @@ const std::map<QString, FailingOperation>& failingOperations()
     return operations;
 }
 
-struct CliRun {
-    int code = -1; // -1: crashed or did not end
-    QString out;
-    QString err;
-};
-
-QProcess* startCli(const QString& home, const QStringList& args, QObject* parent)
-{
-    auto* p = new QProcess(parent);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("WORDVANE_HOME"), home);
-    p->setProcessEnvironment(env);
-    p->start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), args);
-    return p;
-}
-
-CliRun finish(QProcess* p)
-{
-    CliRun r;
-    if (p->waitForFinished(120000) && p->exitStatus() == QProcess::NormalExit)
-        r.code = p->exitCode();
-    r.out = QString::fromUtf8(p->readAllStandardOutput());
-    r.err = QString::fromUtf8(p->readAllStandardError());
-    return r;
-}
-
-CliRun cli(const QString& home, const QStringList& args)
-{
-    QObject owner;
-    return finish(startCli(home, args, &owner));
-}
+using wvtest::CliRun;
+using wvtest::startCli;
 
 // Files that are not a usable synonym database.
 enum class Foreign { Empty, Text, PlainSqlite, Access, TruncatedHead, TruncatedHalf, RandomBytes, WrongPassword, Folder, OtherDatabase };
@@ -289,7 +261,7 @@ private Q_SLOTS:
             {"synonymize", text, "--db", path},
         };
         for (const QStringList& args : commands) {
-            const CliRun r = cli(m_home->path(), args);
+            const CliRun r = wvtest::runCli(*m_home, args);
             QVERIFY2(r.code > 0, qPrintable(args.join(' ') + QStringLiteral(": exit ") + QString::number(r.code) + r.err));
             QVERIFY2(r.err.contains(QRegularExpression(message)), qPrintable(args.join(' ') + QStringLiteral(": ") + r.err));
             QVERIFY2(!r.err.contains(QStringLiteral("no such table")), qPrintable(r.err));
@@ -317,8 +289,8 @@ private Q_SLOTS:
             words << a << b;
             QProcess* first = startCli(m_home->path(), {"db", "add", a, "--syn100", "x", "--db", m_db}, &owner);
             QProcess* second = startCli(m_home->path(), {"db", "add", b, "--syn100", "y", "--db", m_db}, &owner);
-            const CliRun r1 = finish(first);
-            const CliRun r2 = finish(second);
+            const CliRun r1 = wvtest::finishCli(first);
+            const CliRun r2 = wvtest::finishCli(second);
             QVERIFY2(r1.code == 0, qPrintable(r1.err));
             QVERIFY2(r2.code == 0, qPrintable(r2.err));
         }
@@ -344,8 +316,8 @@ private Q_SLOTS:
         QVERIFY(first->waitForStarted() && second->waitForStarted());
         QTest::qWait(1500); // let both reach the lock; the result must not depend on it
         lock.reset();
-        const CliRun r1 = finish(first);
-        const CliRun r2 = finish(second);
+        const CliRun r1 = wvtest::finishCli(first);
+        const CliRun r2 = wvtest::finishCli(second);
         QCOMPARE(QList<int>({r1.code, r2.code}).count(0), 1);
         QVERIFY((r1.code == 0 ? r2.err : r1.err).contains(QStringLiteral("already exists")));
         QCOMPARE(holder.scalar(QStringLiteral("SELECT count(*) FROM Words WHERE Words = 'twin'")).toLongLong(), 1);
@@ -358,7 +330,7 @@ private Q_SLOTS:
         const QStringList before = dump(m_db);
         Database holder(m_db, synonymDatabasePassword());
         Transaction lock(holder);
-        const CliRun r = cli(m_home->path(), {"db", "add", "waiting", "--syn100", "x", "--db", m_db});
+        const CliRun r = wvtest::runCli(*m_home, {"db", "add", "waiting", "--syn100", "x", "--db", m_db});
         QCOMPARE(r.code, 4);
         QVERIFY2(r.err.contains(QStringLiteral("is in use by another program")), qPrintable(r.err));
         lock.rollback();

@@ -1,5 +1,6 @@
 // `wordvane-cli db`: outputs and exit codes, run as a separate process.
 
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 #include "shell/settings.h"
 #include "synonymfixture.h"
@@ -12,18 +13,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace wv;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = wvtest::CliRun;
 
 } // namespace
 
@@ -32,18 +28,7 @@ class TestDbCli : public QObject {
 
     std::unique_ptr<wvtest::TempHome> m_home;
 
-    Run cli(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{"db"} + args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList& args) { return wvtest::runCli(*m_home, QStringList{"db"} + args); }
 
     QJsonObject json(const Run& r)
     {

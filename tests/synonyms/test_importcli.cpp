@@ -1,6 +1,7 @@
 // `wordvane-cli db import`: the same import as the window, from the command
 // line, with its report, JSON and exit codes.
 
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 #include "shell/settings.h"
 #include "synonymfixture.h"
@@ -11,18 +12,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace wv;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = wvtest::CliRun;
 
 } // namespace
 
@@ -31,18 +27,7 @@ class TestImportCli : public QObject {
 
     std::unique_ptr<wvtest::TempHome> m_home;
 
-    Run cli(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), QStringList{"db"} + args);
-        if (!p.waitForFinished(120000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList& args) { return wvtest::runCli(*m_home, QStringList{"db"} + args); }
     QString csv(const QByteArray& text)
     {
         const QString path = m_home->file(QStringLiteral("sheet.csv"));

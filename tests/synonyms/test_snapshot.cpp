@@ -2,6 +2,7 @@
 // again when another connection has written to it, and never trusted when
 // damaged; the sectioned file under it.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "shell/settings.h"
 #include "synonymfixture.h"
@@ -17,15 +18,7 @@ using namespace wv;
 
 namespace {
 
-QString describe(const std::optional<SynonymMatch>& m)
-{
-    if (!m)
-        return QStringLiteral("(none)");
-    QStringList parts{QString::number(m->id), m->entry.head};
-    for (const QString& s : m->entry.synonyms)
-        parts << s;
-    return parts.join(u'|');
-}
+using wvtest::describe;
 
 QByteArray readAll(const QString& path)
 {

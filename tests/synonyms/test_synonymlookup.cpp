@@ -1,6 +1,7 @@
 // Lookups of the synonym database: the statements' meaning, and the
 // in-memory index giving exactly the same answers.
 
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "shell/settings.h"
 #include "synonymfixture.h"
@@ -13,15 +14,7 @@
 using namespace wv;
 
 namespace {
-QString describe(const std::optional<SynonymMatch>& m)
-{
-    if (!m)
-        return QStringLiteral("(none)");
-    QStringList parts{QString::number(m->id), m->entry.head};
-    for (const QString& s : m->entry.synonyms)
-        parts << s;
-    return parts.join(u'|');
-}
+using wvtest::describe;
 } // namespace
 
 class TestSynonymLookup : public QObject {

@@ -3,6 +3,8 @@
 // window, and the editor's menu item that opens it.
 
 #include "common/editorwindow.h"
+#include "common/screenshot.h"
+#include "common/synonymentries.h"
 #include "common/testhome.h"
 #include "fuzzchecks.h"
 #include "shell/settings.h"
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -27,22 +28,6 @@
 #include <QtTest>
 
 using namespace wv;
-
-namespace {
-
-// Pictures for a look at the layout (build folder, screenshots/wordwin); under
-// a real X server (xvfb-run) the whole screen too.
-void saveShot(QWidget* widget, const QString& name)
-{
-    const QString folder = QStringLiteral(WV_BINARY_DIR "/screenshots/wordwin");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name));
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QProcess::execute(QStringLiteral("import"), {"-window", "root", folder + QStringLiteral("/screen-") + name});
-}
-
-} // namespace
 
 class TestFrmImportBD : public QObject {
     Q_OBJECT
@@ -79,12 +64,7 @@ private slots:
     void init()
     {
         m_home = std::make_unique<wvtest::TempHome>();
-        createSynonymDatabase(EnglishDatabasePath(), synonymDatabasePassword());
-        {
-            Database db(EnglishDatabasePath(), synonymDatabasePassword());
-            addSynonymEntries(db, {SynonymEntry{"big", {"large"}}});
-        }
-        setSynonymDatabasePath(EnglishDatabasePath());
+        QVERIFY(wvtest::useSynonymFixture(EnglishDatabasePath(), {SynonymEntry{"big", {"large"}}}));
         m_window = new frmimportBD;
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->show();
@@ -208,12 +188,12 @@ private slots:
     {
         chooseSheet(m_home->file(QStringLiteral("synonyms.xlsx")));
         QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
-        saveShot(m_window, QStringLiteral("frmimportBD.png"));
+        wvtest::saveShot(m_window, QStringLiteral("wordwin"), QStringLiteral("frmimportBD.png"));
         bool saved = false;
         QTimer::singleShot(0, this, [&] {
             auto* help = m_window->findChild<frmhelpimport*>();
             QVERIFY(help && QTest::qWaitForWindowExposed(help));
-            saveShot(help, QStringLiteral("frmhelpimport.png"));
+            wvtest::saveShot(help, QStringLiteral("wordwin"), QStringLiteral("frmhelpimport.png"));
             saved = true;
             help->close();
         });

@@ -2,6 +2,7 @@
 // document, the dialog's buttons, the report and the change marks after it.
 
 #include "common/editorwindow.h"
+#include "common/synonymentries.h"
 #include "editor/autorunaction.h"
 #include "editor/documentstate.h"
 #include "editor/frmmain.h"
@@ -32,42 +33,26 @@ using namespace wv;
 
 namespace {
 
-SynonymEntry makeEntry(const QString& head, const QStringList& synonyms)
-{
-    SynonymEntry e;
-    e.head = head;
-    for (int i = 0; i < synonyms.size() && i < SlotCount; ++i)
-        e.synonyms[size_t(i)] = synonyms[i];
-    return e;
-}
+using wvtest::entry;
 
 // A data folder with small English and Spanish databases.
 class StepHome {
 public:
     StepHome()
     {
-        const QString english = home.file(QStringLiteral("synonyms.mdb"));
-        createSynonymDatabase(english, synonymDatabasePassword());
-        {
-            Database db(english, synonymDatabasePassword());
-            addSynonymEntries(db, {
-                                      makeEntry(QStringLiteral("pear"), {QStringLiteral("apple")}),
-                                      makeEntry(QStringLiteral("big"), {QStringLiteral("large"), QStringLiteral("huge")}),
-                                      makeEntry(QStringLiteral("large"), {QStringLiteral("huge")}),
-                                      makeEntry(QStringLiteral("dog"), {QStringLiteral("hound")}),
-                                      makeEntry(QStringLiteral("make"), {QStringLiteral("create")}),
-                                      makeEntry(QStringLiteral("cat"), {QStringLiteral("kitty")}),
-                                  });
-            addBypassWord(db, QStringLiteral("cat"));
-        }
-        const QString spanish = home.file(QStringLiteral("synonyms-spa.mdb"));
-        createSynonymDatabase(spanish, synonymDatabasePassword());
-        {
-            Database db(spanish, synonymDatabasePassword());
-            addSynonymEntries(db, {makeEntry(QStringLiteral("casa"),
-                                             {QStringLiteral("mansión"), QStringLiteral("vivienda")})});
-        }
-        setSynonymDatabasePath(english);
+        QVERIFY(wvtest::createSynonymFixture(home.file(QStringLiteral("synonyms-spa.mdb")),
+                                             {entry(QStringLiteral("casa"), {QStringLiteral("mansión"), QStringLiteral("vivienda")})},
+                                             {}, synonymDatabasePassword()));
+        QVERIFY(wvtest::useSynonymFixture(home.file(QStringLiteral("synonyms.mdb")),
+                                          {
+                                              entry(QStringLiteral("pear"), {QStringLiteral("apple")}),
+                                              entry(QStringLiteral("big"), {QStringLiteral("large"), QStringLiteral("huge")}),
+                                              entry(QStringLiteral("large"), {QStringLiteral("huge")}),
+                                              entry(QStringLiteral("dog"), {QStringLiteral("hound")}),
+                                              entry(QStringLiteral("make"), {QStringLiteral("create")}),
+                                              entry(QStringLiteral("cat"), {QStringLiteral("kitty")}),
+                                          },
+                                          {QStringLiteral("cat")}));
         // The candidates in the database's order; the fit has its own tests.
         writeFitSettings(FitSettings{false, false});
     }
@@ -486,7 +471,7 @@ void TestFrmReplace::addSynonymThroughTheHook()
     setAddSynonymHook([&asked](QWidget*, const QString& phrase) {
         asked = phrase;
         Database db(SynonymDatabasePath(), synonymDatabasePassword());
-        updateSynonymWord(db, QStringLiteral("dog"), makeEntry(QStringLiteral("dog"), {QStringLiteral("hound"), QStringLiteral("canine")}));
+        updateSynonymWord(db, QStringLiteral("dog"), entry(QStringLiteral("dog"), {QStringLiteral("hound"), QStringLiteral("canine")}));
     });
     Editor e;
     e.load(QStringLiteral("The dog saw it all."));

@@ -1,6 +1,7 @@
 // Pictures of the options window, the report and the editor with the
 // change marks shown, for a look at the layout (build folder, screenshots/).
 
+#include "common/screenshot.h"
 #include "editor/autorunaction.h"
 #include "editor/documentstate.h"
 #include "editor/frmmain.h"
@@ -27,9 +28,7 @@ const QString Text = QStringLiteral(
 
 QString shotPath(const QString& name)
 {
-    const QString folder = QStringLiteral(WV_BINARY_DIR) + QStringLiteral("/screenshots/synwin");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
+    return wvtest::shotPath(QStringLiteral("synwin"), name);
 }
 
 bool save(QWidget* widget, const QString& name)

@@ -5,9 +5,9 @@
 #include "synonyms/synonymindex.h"
 #include "synonyms/synonymschema.h"
 #include "synonyms/thesaurus/bundleddatabases.h"
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -148,17 +148,10 @@ private Q_SLOTS:
         // The function words stay, in order, whatever the random choices.
         const QRegularExpression kept(QStringLiteral("^I \\S.* a \\S.* at the \\S.* of one \\S.*\\.\\s*$"));
         for (int seed = 1; seed <= 5; ++seed) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("WORDVANE_HOME"), home.path());
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"),
-                    {"synonymize", "--db", EnglishFile, "--seed", QString::number(seed)});
-            p.write(text);
-            p.closeWriteChannel();
-            QVERIFY(p.waitForFinished(60000));
-            QCOMPARE(p.exitCode(), 0);
-            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            const wvtest::CliRun r =
+                wvtest::runCli(home, {"synonymize", "--db", EnglishFile, "--seed", QString::number(seed)}, text);
+            QCOMPARE(r.code, 0);
+            const QString& out = r.out;
             QVERIFY2(kept.match(out).hasMatch(), qPrintable(out));
             QVERIFY2(out.trimmed() != QString::fromLatin1(text), qPrintable(out)); // other words were replaced
         }

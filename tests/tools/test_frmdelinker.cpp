@@ -4,6 +4,8 @@
 // button for web pages only, RTF2, the help panel).
 
 #include "common/editorwindow.h"
+#include "common/controls.h"
+#include "common/screenshot.h"
 #include "common/testhome.h"
 #include "editor/autorunaction.h"
 #include "editor/richtextbox.h"
@@ -30,20 +32,11 @@ using namespace wv;
 
 namespace {
 
-template <class T>
-T* child(QWidget* w, const char* name)
-{
-    T* found = w->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using wvtest::child;
 
 QString shotPath(const QString& name)
 {
-    const QString folder = QStringLiteral(WV_BINARY_DIR) + QStringLiteral("/screenshots/tools");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
+    return wvtest::shotPath(QStringLiteral("tools"), name);
 }
 
 const QString kPage = QStringLiteral("<html><body><p>See <a href=\"http://a.example/x\">the page</a> now.</p>\r\n"

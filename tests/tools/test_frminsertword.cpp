@@ -3,6 +3,8 @@
 // in the editor (RTF2, the highlighting toggle, "&Restore original").
 
 #include "common/editorwindow.h"
+#include "common/controls.h"
+#include "common/screenshot.h"
 #include "common/testhome.h"
 #include "editor/autorunaction.h"
 #include "editor/highlight.h"
@@ -26,14 +28,7 @@ using namespace wv;
 
 namespace {
 
-template <class T>
-T* child(QWidget* w, const char* name)
-{
-    T* found = w->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using wvtest::child;
 
 QString writeFile(const wvtest::TempHome& home, const QString& name, const QByteArray& bytes)
 {
@@ -45,9 +40,7 @@ QString writeFile(const wvtest::TempHome& home, const QString& name, const QByte
 
 QString shotPath(const QString& name)
 {
-    const QString folder = QStringLiteral(WV_BINARY_DIR) + QStringLiteral("/screenshots/tools");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
+    return wvtest::shotPath(QStringLiteral("tools"), name);
 }
 
 } // namespace

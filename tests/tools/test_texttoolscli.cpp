@@ -1,36 +1,22 @@
 // `wordvane-cli insert` and `wordvane-cli delink`, run as separate processes
 // on a fresh data folder.
 
+#include "common/cliprocess.h"
 #include "common/testhome.h"
 #include "shell/services.h"
 
-#include <QProcess>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = wvtest::CliBytes;
 
 } // namespace
 
 class TestTextToolsCli : public QObject {
     Q_OBJECT
 
-    Run cli(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WORDVANE_HOME"), m_home->path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(WV_BINARY_DIR "/bin/wordvane-cli"), args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
-    }
+    Run cli(const QStringList& args) { return wvtest::runCliBytes(*m_home, args); }
 
     QString file(const QString& name, const QByteArray& bytes)
     {
