@@ -605,14 +605,26 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.execute(QStringLiteral("COMMIT"));
+    try {
+        m_db.execute(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        // A refused commit (another connection still reading) leaves the
+        // transaction open; it is rolled back here so that the connection,
+        // often a shared one, is not left holding its write lock.
+        rollback();
+        throw;
+    }
     m_open = false;
 }
 
-void Transaction::rollback()
+void Transaction::rollback() noexcept
 {
-    if (m_open && !sqlite3_get_autocommit(m_db.handle()))
-        m_db.execute(QStringLiteral("ROLLBACK"));
+    // Called from error paths: it never throws, and a failed ROLLBACK is
+    // tried again by the destructor.
+    if (m_open && !sqlite3_get_autocommit(m_db.handle())) {
+        if (sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+    }
     m_open = false;
 }
 
