@@ -1,5 +1,7 @@
 #include "synonyms/database.h"
 
+#include "shell/asciicase.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
@@ -55,8 +57,8 @@ int compareAsciiNoCase(const unsigned char* a, int la, const unsigned char* b, i
     trimAscii(b, lb);
     const int n = std::min(la, lb);
     for (int i = 0; i < n; ++i) {
-        const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
-        const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
+        const int ca = asciiLower(a[i]);
+        const int cb = asciiLower(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
