@@ -1,6 +1,7 @@
 #include "analyzer/langanalyzer.h"
 
 #include "engine/tokenizer.h"
+#include "shell/asciicase.h"
 #include "synonyms/synonymindex.h"
 
 #include <QHash>
@@ -21,7 +22,7 @@ constexpr char16_t Space = u' ';
 inline char16_t foldChar(char16_t c)
 {
     if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        return asciiLower(c);
     return QChar(c).toCaseFolded().unicode();
 }
 

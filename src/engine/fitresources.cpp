@@ -6,7 +6,6 @@
 #include "synonyms/synonymindex.h"
 
 #include <QMutex>
-#include <QFileInfo>
 #include <map>
 #include <memory>
 
@@ -61,9 +60,14 @@ void writeFitSettings(const FitSettings& settings)
 
 FitResources FitResources::forIndex(const SynonymIndex& index)
 {
+    return forIndex(index, languageOfDatabase(index.path()) == SynonymLanguage::Spanish ? FitLanguage::Spanish
+                                                                                      : FitLanguage::English);
+}
+
+FitResources FitResources::forIndex(const SynonymIndex& index, FitLanguage language)
+{
     FitResources r;
-    const QString name = QFileInfo(index.path()).fileName();
-    if (name.compare(QLatin1String("synonyms-spa.mdb"), Qt::CaseInsensitive) == 0) {
+    if (language == FitLanguage::Spanish) {
         r.language = FitLanguage::Spanish;
         return r;
     }

@@ -4,6 +4,7 @@
 #include "synonyms/thesaurus/bundleddatabases.h"
 
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -105,16 +106,27 @@ quint32 tableSlots(size_t count)
 LanguageModel::LanguageModel() = default;
 LanguageModel::~LanguageModel() = default;
 
-bool LanguageModel::open(const QString& path)
+void LanguageModel::release()
 {
     m_count = 0;
     if (m_map)
         m_file.unmap(const_cast<uchar*>(m_map));
     m_map = nullptr;
     m_file.close();
+}
+
+bool LanguageModel::open(const QString& path)
+{
+    release();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         return false;
+    // A file refused below is neither kept open nor left mapped.
+    bool accepted = false;
+    const auto refuse = qScopeGuard([this, &accepted] {
+        if (!accepted)
+            release();
+    });
     const qint64 size = m_file.size();
     if (size < HeaderSize)
         return false;
@@ -178,6 +190,7 @@ bool LanguageModel::open(const QString& path)
     m_bos = bos >= 0 && quint32(bos) < count ? bos : -1;
     m_eos = eos >= 0 && quint32(eos) < count ? eos : -1;
     m_count = count;
+    accepted = true;
     return true;
 }
 

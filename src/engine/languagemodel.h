@@ -57,6 +57,7 @@ private:
     };
     static_assert(sizeof(WordEntry) == 8);
 
+    void release();
     qint64 findSlot(const quint32* keys, quint32 slotCount, quint64 hash) const;
     bool bigram(qint32 h, qint32 w, float* prob, float* backoff) const;
 

@@ -54,8 +54,10 @@ struct FitResources {
 
     // The bundled tagger, vectors and language model for English, the side data of the
     // index's database (loaded once per file and change); for the Spanish
-    // database only the language.
+    // database only the language. Without a language, that of the database
+    // by the language settings (languageOfDatabase).
     static FitResources forIndex(const SynonymIndex& index);
+    static FitResources forIndex(const SynonymIndex& index, FitLanguage language);
 };
 
 // The thresholds, by grade (100: the safest, 60: the broadest).

@@ -3,6 +3,8 @@
 // file a word: lower-case UTF-8, hashed with 32-bit FNV-1a. The files are
 // made with the same rule, so both sides must stay in step.
 
+#include "shell/asciicase.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
@@ -28,8 +30,7 @@ inline bool lookupKey(QStringView word, QByteArray& key)
     if (ascii) {
         key.resize(word.size());
         for (qsizetype i = 0; i < word.size(); ++i) {
-            const char c = char(word[i].unicode());
-            key[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+            key[i] = asciiLower(char(word[i].unicode()));
         }
         return true;
     }

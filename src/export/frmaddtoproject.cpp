@@ -11,6 +11,8 @@
 #include "shell/windowlist.h"
 #include "ui/webpage.h"
 
+#include <QPointer>
+
 
 namespace wv {
 
@@ -187,6 +189,12 @@ void FrmAddtoProject::addKeywords()
     }
     // The phrase list stays up under the progress window: hiding it would end
     // its modal turn and the generator would take input again mid-export.
+    // Hidden, this window no longer blocks the phrase list that waits on it,
+    // so the list is held until the export is over.
+    QPointer<QWidget> caller(parentWidget() ? parentWidget()->window() : nullptr);
+    const bool callerWasEnabled = caller && caller->isEnabled();
+    if (caller)
+        caller->setEnabled(false);
     hide();
     const QString caption = QStringLiteral("Adding keywords to '") + m_ui->cbxProjects->currentText() + QStringLiteral("'...");
     auto progress = openProgress(ProgressStyle::Waiting, caption);
@@ -206,6 +214,8 @@ void FrmAddtoProject::addKeywords()
     }
     progress->close();
     setContinueFlag(true);
+    if (caller && callerWasEnabled)
+        caller->setEnabled(true);
     if (cancelled)
         ShowMessage(QString::number(added) + QStringLiteral(" keywords added until cancelation."));
     if (failures > 0)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <sqlcipher/sqlite3.h>
 
 namespace wv {
 
@@ -543,8 +544,17 @@ DBTransaction::DBTransaction()
         return;
     if (g_transactionDepth > 0) {
         // Joins the one already running; the outer one commits.
+        const QString name = QStringLiteral("wv_nested_%1").arg(g_transactionDepth);
+        try {
+            db->execute(QStringLiteral("SAVEPOINT ") + name);
+        } catch (const DbError& e) {
+            DBReportError(e, QStringLiteral("DBTransaction"), false);
+            return;
+        }
         ++g_transactionDepth;
         m_joined = true;
+        m_db = db;
+        m_savepoint = name;
         return;
     }
     try {
@@ -557,6 +567,11 @@ DBTransaction::DBTransaction()
 
 DBTransaction::~DBTransaction()
 {
+    if (!m_savepoint.isEmpty() && m_db && !sqlite3_get_autocommit(m_db->handle())) {
+        const QByteArray name = m_savepoint.toLatin1();
+        sqlite3_exec(m_db->handle(), ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db->handle(), ("RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+    }
     if (m_joined || m_transaction)
         --g_transactionDepth;
     m_transaction.reset();
@@ -564,8 +579,18 @@ DBTransaction::~DBTransaction()
 
 bool DBTransaction::commit()
 {
-    if (m_joined)
-        return true;
+    if (m_joined) {
+        if (m_savepoint.isEmpty())
+            return true;
+        try {
+            m_db->execute(QStringLiteral("RELEASE ") + m_savepoint);
+            m_savepoint.clear();
+            return true;
+        } catch (const DbError& e) {
+            DBReportError(e, QStringLiteral("DBTransaction"), false);
+            return false;
+        }
+    }
     if (!m_transaction)
         return false;
     try {

@@ -176,8 +176,10 @@ KeywordBatchResult DBAddKeywords(qint64 pid, const QStringList& keywords,
 
 // A transaction on ProjectDatabase for callers that write several rows:
 // the DB... routines called while it is open join it; it rolls back unless
-// committed. ok() is false when it could not begin (no connection, or the
-// file is locked), the failure stored with DBReportError.
+// committed. One opened inside another is a savepoint of it, so its own
+// rows go when it is not committed and the outer one commits the rest.
+// ok() is false when it could not begin (no connection, or the file is
+// locked), the failure stored with DBReportError.
 class DBTransaction {
 public:
     DBTransaction();
@@ -191,6 +193,8 @@ public:
 private:
     std::unique_ptr<Transaction> m_transaction;
     bool m_joined = false;
+    Database* m_db = nullptr;
+    QString m_savepoint; // while joined and not yet released
 };
 
 // A new project database: the eight tables, "Ver_Update" = 1 and the

@@ -162,6 +162,46 @@ QString PhraseFileMix::seedName(int position) const
     return QFileInfo(m_settings.seedPaths.value(position)).fileName();
 }
 
+QString PhraseFileMix::workName(const QString& name, const char* suffix) const
+{
+    const auto stem = m_workStems.constFind(name);
+    if (stem == m_workStems.cend())
+        return DerivedMixName(name, QLatin1String(suffix));
+    return *stem + u'.' + QLatin1String(suffix);
+}
+
+void PhraseFileMix::assignWorkNames()
+{
+    m_workStems.clear();
+    const int n = int(m_settings.seedPaths.size());
+    // Names a seed would take by the usual rule stay reserved for it.
+    QSet<QString> reserved;
+    for (int b = 0; b < n; ++b)
+        for (const char* suffix : {TmpSuffix, SubsetSuffix})
+            reserved.insert(DerivedMixName(seedName(b), QLatin1String(suffix)));
+    QSet<QString> used;
+    for (int b = 0; b < n; ++b) {
+        const QString name = seedName(b);
+        const QString tmp = DerivedMixName(name, QLatin1String(TmpSuffix));
+        const QString subset = DerivedMixName(name, QLatin1String(SubsetSuffix));
+        if (!used.contains(tmp) && !used.contains(subset)) {
+            used << tmp << subset;
+            continue;
+        }
+        for (int c = 2;; ++c) {
+            const QString stem = QStringLiteral("%1 (%2)").arg(name).arg(c);
+            const QString numberedTmp = stem + u'.' + QLatin1String(TmpSuffix);
+            const QString numberedSubset = stem + u'.' + QLatin1String(SubsetSuffix);
+            if (used.contains(numberedTmp) || used.contains(numberedSubset) || reserved.contains(numberedTmp) ||
+                reserved.contains(numberedSubset))
+                continue;
+            used << numberedTmp << numberedSubset;
+            m_workStems.insert(name, stem);
+            break;
+        }
+    }
+}
+
 QString PhraseFileMix::rowOutputFolderName()
 {
     QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -194,7 +234,7 @@ void PhraseFileMix::noteLeftBehind()
     for (const QString& path : std::as_const(m_settings.seedPaths)) {
         const QString name = QFileInfo(path).fileName();
         for (const char* suffix : {TmpSuffix, SubsetSuffix}) {
-            const QString candidate = pathOf(DerivedMixName(name, QLatin1String(suffix)));
+            const QString candidate = pathOf(workName(name, suffix));
             if (QFileInfo(candidate).isFile() && !m_result.leftBehind.contains(candidate))
                 m_result.leftBehind.append(candidate);
         }
@@ -223,8 +263,13 @@ MixResult PhraseFileMix::run(MixMethod method)
             return m_result;
         }
         names.insert(name);
-        for (const char* suffix : {TmpSuffix, SubsetSuffix, OutputSuffix}) {
-            if (seeds.contains(QFileInfo(pathOf(DerivedMixName(name, QLatin1String(suffix)))).absoluteFilePath())) {
+    }
+    assignWorkNames();
+    for (int b = 0; b < n; ++b) {
+        const QString name = seedName(b);
+        for (const QString& derived : {workName(name, TmpSuffix), workName(name, SubsetSuffix),
+                                       DerivedMixName(name, QLatin1String(OutputSuffix))}) {
+            if (seeds.contains(QFileInfo(pathOf(derived)).absoluteFilePath())) {
                 fail(name, QStringLiteral("A working file of \"%1\" would overwrite a phrase file.").arg(name));
                 return m_result;
             }
@@ -297,7 +342,7 @@ qint64 PhraseFileMix::FucArmadoTmp(const SeedGrid& grid, int k, const QString& n
     }
     LineWriter writer;
     QString error;
-    const QString tmpPath = pathOf(DerivedMixName(name, QLatin1String(TmpSuffix)));
+    const QString tmpPath = pathOf(workName(name, TmpSuffix));
     if (!writer.open(tmpPath, &error)) {
         progress->close();
         fail(name, error);
@@ -355,8 +400,8 @@ qint64 PhraseFileMix::MakeSubset(qint64 count, quint64 interval, const QString& 
     if (interval < 1)
         interval = 1;
     auto progress = openProgress(ProgressStyle::Bar, QStringLiteral("Making Temporal Subset... [") + name + u']');
-    const QString tmpPath = pathOf(DerivedMixName(name, QLatin1String(TmpSuffix)));
-    const QString subsetPath = pathOf(DerivedMixName(name, QLatin1String(SubsetSuffix)));
+    const QString tmpPath = pathOf(workName(name, TmpSuffix));
+    const QString subsetPath = pathOf(workName(name, SubsetSuffix));
     DelimitedFieldReader reader;
     LineWriter writer;
     QString error;
@@ -436,7 +481,7 @@ bool PhraseFileMix::MixByColumn(qint64 size)
     const int n = int(m_settings.seedPaths.size());
     QStringList subsetPaths;
     for (int f = 0; f < n; ++f)
-        subsetPaths.append(pathOf(DerivedMixName(seedName(f), QLatin1String(SubsetSuffix))));
+        subsetPaths.append(pathOf(workName(seedName(f), SubsetSuffix)));
     Subsets subsets;
     QString error;
     if (!subsets.open(subsetPaths, &error))
@@ -494,7 +539,7 @@ bool PhraseFileMix::MixByRow(qint64 size)
     const int n = int(m_settings.seedPaths.size());
     QStringList subsetPaths;
     for (int f = 0; f < n; ++f)
-        subsetPaths.append(pathOf(DerivedMixName(seedName(f), QLatin1String(SubsetSuffix))));
+        subsetPaths.append(pathOf(workName(seedName(f), SubsetSuffix)));
     Subsets subsets;
     QString error;
     if (!subsets.open(subsetPaths, &error))

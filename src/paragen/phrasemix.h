@@ -9,6 +9,7 @@
 
 #include "phrasegen/phrasefile.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -103,6 +104,10 @@ public:
 private:
     QString pathOf(const QString& name) const;
     QString seedName(int position) const;
+    // The temporary list's or subset's name of a seed: DerivedMixName, or a
+    // numbered name when that one is another seed's ("a.pgf" and "a").
+    QString workName(const QString& seedName, const char* suffix) const;
+    void assignWorkNames();
     bool fail(const QString& name, const QString& error);
     void noteLeftBehind();
 
@@ -110,6 +115,7 @@ private:
     QString m_folder;
     qint64 m_subsetSize = 0;
     MixResult m_result;
+    QHash<QString, QString> m_workStems; // seed name -> numbered stem
     // The temporary list being written.
     class LineWriter* m_tmp = nullptr;
     qint64 m_written = 0;

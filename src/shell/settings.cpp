@@ -263,6 +263,19 @@ QString databasePathFor(SynonymLanguage language)
     return QString();
 }
 
+SynonymLanguage languageOfDatabase(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    for (const SynonymLanguage language : {SynonymLanguage::English, SynonymLanguage::Spanish}) {
+        if (file == QFileInfo(databasePathFor(language)).absoluteFilePath())
+            return language;
+    }
+    // A file opened from elsewhere holds the language the user works in.
+    const QString setting = g_language.isEmpty() ? readAppSetting(QString::fromLatin1(LanguageValueName)) : g_language;
+    const SynonymLanguage stored = languageFromSetting(setting);
+    return stored == SynonymLanguage::Unknown ? SynonymLanguage::English : stored;
+}
+
 QString currentLanguage()
 {
     return g_language;

@@ -90,6 +90,10 @@ enum class SynonymLanguage { English, Spanish, Unknown };
 SynonymLanguage languageFromSetting(const QString& languageValue);
 // The database file of a language; empty for Unknown.
 QString databasePathFor(SynonymLanguage language);
+// The language a synonym database file is used for: that of the language's
+// own file (databasePathFor), otherwise the stored language setting; never
+// Unknown (English then).
+SynonymLanguage languageOfDatabase(const QString& path);
 
 // Process-wide copy of the stored "Language" value, as last read back.
 QString currentLanguage();

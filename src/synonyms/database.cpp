@@ -1,5 +1,7 @@
 #include "synonyms/database.h"
 
+#include "shell/asciicase.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
@@ -55,8 +57,8 @@ int compareAsciiNoCase(const unsigned char* a, int la, const unsigned char* b, i
     trimAscii(b, lb);
     const int n = std::min(la, lb);
     for (int i = 0; i < n; ++i) {
-        const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
-        const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
+        const int ca = asciiLower(a[i]);
+        const int cb = asciiLower(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -605,14 +607,26 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.execute(QStringLiteral("COMMIT"));
+    try {
+        m_db.execute(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        // A refused commit (another connection still reading) leaves the
+        // transaction open; it is rolled back here so that the connection,
+        // often a shared one, is not left holding its write lock.
+        rollback();
+        throw;
+    }
     m_open = false;
 }
 
-void Transaction::rollback()
+void Transaction::rollback() noexcept
 {
-    if (m_open && !sqlite3_get_autocommit(m_db.handle()))
-        m_db.execute(QStringLiteral("ROLLBACK"));
+    // Called from error paths: it never throws, and a failed ROLLBACK is
+    // tried again by the destructor.
+    if (m_open && !sqlite3_get_autocommit(m_db.handle())) {
+        if (sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+    }
     m_open = false;
 }
 

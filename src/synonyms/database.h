@@ -202,8 +202,9 @@ public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // Throws DbError when the commit fails; the transaction is rolled back then.
     void commit();
-    void rollback();
+    void rollback() noexcept;
 
 private:
     Database& m_db;

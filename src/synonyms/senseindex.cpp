@@ -1,5 +1,6 @@
 #include "synonyms/senseindex.h"
 
+#include "shell/asciicase.h"
 #include "synonyms/database.h"
 #include "synonyms/sensetables.h"
 #include "synonyms/snapshot.h"
@@ -46,13 +47,7 @@ QString keyOf(QStringView word)
     for (const QChar c : word)
         plain = plain && c.unicode() > u' ' && c.unicode() < 0x7f;
     if (plain) {
-        QString key(word.size(), Qt::Uninitialized);
-        QChar* out = key.data();
-        for (qsizetype i = 0; i < word.size(); ++i) {
-            const char16_t u = word[i].unicode();
-            out[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-        }
-        return key;
+        return asciiLower(word);
     }
     QString key = word.toString().toLower().simplified();
     key.replace(QChar(u'\u00B4'), QLatin1Char('\''));

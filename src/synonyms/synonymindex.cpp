@@ -1,5 +1,6 @@
 #include "synonyms/synonymindex.h"
 
+#include "shell/asciicase.h"
 #include "shell/settings.h"
 
 #include <QCryptographicHash>
@@ -38,7 +39,7 @@ bool isPlainLowerAscii(QStringView value)
 {
     for (QChar c : value) {
         const char16_t u = c.unicode();
-        if (u >= 0x80 || u == u'\'' || (u >= u'A' && u <= u'Z'))
+        if (u >= 0x80 || u == u'\'' || isAsciiUpper(u))
             return false;
     }
     return true;
@@ -616,7 +617,7 @@ QString indexKey(const QString& text)
         const char16_t u = data[i].unicode();
         if (u >= 0x80)
             return foldedKey(text);
-        change = change || u == u'\'' || (u >= u'A' && u <= u'Z');
+        change = change || u == u'\'' || isAsciiUpper(u);
     }
     qsizetype begin = 0;
     qsizetype end = n;
@@ -630,7 +631,7 @@ QString indexKey(const QString& text)
     QChar* out = key.data();
     for (qsizetype i = begin; i < end; ++i) {
         const char16_t u = data[i].unicode();
-        out[i - begin] = u == u'\'' ? QChar(AcuteAccent) : (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : QChar(u);
+        out[i - begin] = u == u'\'' ? QChar(AcuteAccent) : QChar(asciiLower(u));
     }
     return key;
 }

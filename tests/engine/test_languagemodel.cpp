@@ -22,6 +22,21 @@ const QString PairsFixture = QStringLiteral(WV_TEST_DATA "/pairs.arpa");
 // Values are kept as 8-bit codes over each table's range.
 constexpr float Tolerance = 0.03f;
 
+// Whether this process maps the file or has it open (Linux /proc).
+bool mappedOrOpen(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(target))
+        return true;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == target)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestLanguageModel : public QObject {
@@ -132,6 +147,8 @@ private slots:
         LanguageModel model;
         QVERIFY(!model.open(damaged));
         QVERIFY(!model.isLoaded());
+        // A refused file is let go at once: neither mapped nor held open.
+        QVERIFY(!mappedOrOpen(damaged));
         QCOMPARE(model.wordId(u"a"), -1);
         QCOMPARE(model.logProb(0, 1, 2), LanguageModel::UnknownLogProb);
         QVERIFY(!model.open(m_dir.filePath(QStringLiteral("missing.bin"))));

@@ -414,6 +414,72 @@ private slots:
         QCOMPARE(DBRecordCount(QStringLiteral("keywords"), pid), 5);
     }
 
+    // A batch inside an open transaction that fails half-way takes back its
+    // own rows, so "nothing added" is true; the outer transaction keeps the rest.
+    void nestedKeywordBatchReportsWhatItStored()
+    {
+        {
+            Database other(m_porch, projectDatabasePassword());
+            other.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON keywords WHEN NEW.keyword = 'bad' "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        }
+        QVERIFY(DBOpen(m_porch));
+        const qint64 pid = DBGetProject(QStringLiteral("_default")).Pid;
+        {
+            DBTransaction outer;
+            QVERIFY(outer.ok());
+            QVERIFY(DBAddKeyword(pid, QStringLiteral("kept")));
+            const KeywordBatchResult failed = DBAddKeywords(pid, {"one", "two", "bad", "three"});
+            QVERIFY(failed.failed);
+            QCOMPARE(failed.added, 0);
+            QCOMPARE(DBRecordCount(QStringLiteral("keywords"), pid), 1);
+            const KeywordBatchResult stored = DBAddKeywords(pid, {"four", "five"});
+            QVERIFY(!stored.failed);
+            QCOMPARE(stored.added, 2);
+            QVERIFY(outer.commit());
+        }
+        QCOMPARE(DBRecordCount(QStringLiteral("keywords"), pid), 3);
+        // A nested transaction left without commit takes back only its own rows.
+        {
+            DBTransaction outer;
+            QVERIFY(DBAddKeyword(pid, QStringLiteral("six")));
+            {
+                DBTransaction inner;
+                QVERIFY(inner.ok());
+                QVERIFY(DBAddKeyword(pid, QStringLiteral("seven")));
+            }
+            QVERIFY(outer.commit());
+        }
+        QCOMPARE(DBRecordCount(QStringLiteral("keywords"), pid), 4);
+        QVERIFY(DBClose());
+    }
+
+    // A commit refused because another program is reading is reported, not
+    // thrown, and the shared connection is free again afterwards.
+    void refusedCommitIsReported()
+    {
+        QVERIFY(DBOpen(m_porch));
+        setProjectBusyTimeout(50);
+        const qint64 pid = DBGetProject(QStringLiteral("_default")).Pid;
+        Database reader(m_porch, projectDatabasePassword());
+        reader.execute(QStringLiteral("BEGIN"));
+        reader.scalar(QStringLiteral("SELECT count(*) FROM keywords"));
+        {
+            DBTransaction t;
+            QVERIFY(t.ok());
+            QVERIFY(DBAddKeyword(pid, QStringLiteral("waiting")));
+            QVERIFY(!t.commit());
+            QCOMPARE(LastDatabaseError().number, DbErr::Locked);
+        }
+        reader.execute(QStringLiteral("COMMIT"));
+        setProjectBusyTimeout(5000);
+        QCOMPARE(DBRecordCount(QStringLiteral("keywords"), pid), 0);
+        const KeywordBatchResult r = DBAddKeywords(pid, {"after"});
+        QVERIFY(!r.failed);
+        QCOMPARE(DBRecordCount(QStringLiteral("keywords"), pid), 1);
+        QVERIFY(DBClose());
+    }
+
     // Another program holding the write lock: every write fails clearly and nothing is half-written.
     void lockedFileWhileWriting()
     {

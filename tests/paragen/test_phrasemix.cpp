@@ -367,6 +367,34 @@ private slots:
         QVERIFY(QFileInfo(folder + "/A.tmp").size() > 0);
     }
 
+    // "A.pgf" and "A" would both list into "A.tmp" and "A.Sbt"; the second
+    // seed gets numbered working files, the first keeps the usual names.
+    void seedsWithAndWithoutPgfKeepTheirOwnLists()
+    {
+        writeNumberedSeed(m_seeds + QStringLiteral("A"), QStringLiteral("b"), 5);
+        PhraseFileMix run(settingsFor({"A.pgf", "A"}, true));
+        QStringList created;
+        const ProgressFactory previous = installProgressFactory([&](ProgressStyle, const QString&) -> std::unique_ptr<Progress> {
+            for (const QString& name : QDir(PhrasesMixFolder()).entryList(QDir::Files))
+                if (!created.contains(name))
+                    created.append(name);
+            struct Silent final : Progress {
+                bool update(qint64, qint64, const QString&) override { return true; }
+                void close() override {}
+            };
+            return std::make_unique<Silent>();
+        });
+        const MixResult r = run.run(MixMethod::Column);
+        installProgressFactory(previous);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(lines(mix("Mix_0_A.Txt")), (QStringList{"a 1.", "b 1."}));
+        QCOMPARE(lines(mix("Mix_1_A.Txt")), (QStringList{"a 2.", "b 2."}));
+        QVERIFY2(created.contains(QStringLiteral("A.Sbt")) && created.contains(QStringLiteral("A (2).Sbt")),
+                 qPrintable(created.join(u',')));
+        QVERIFY(r.leftBehind.isEmpty());
+        QVERIFY(!QFile::exists(mix("A (2).Sbt")) && !QFile::exists(mix("A (2).tmp")));
+    }
+
     void countFigures()
     {
         QCOMPARE(SelectedPhrases(10, 3), quint64(3));

@@ -471,6 +471,58 @@ private slots:
         QCOMPARE(DBRecordCount(QStringLiteral("keywords"), info.Pid), qint64(3));
     }
 
+    // The export window hides itself while it adds the keywords; the phrase
+    // list that opened it stays blocked until the export is over.
+    void keywordExportKeepsThePhraseListWaiting()
+    {
+        const QString db = m_home->file(QStringLiteral("porch.mdb"));
+        createProjectDatabase(db);
+        FrmKeywordsMos list;
+        list.model()->replaceAll({QStringLiteral("red car"), QStringLiteral("blue car"), QStringLiteral("old car")});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+        struct Recording final : Progress {
+            std::function<void()> onUpdate;
+            bool update(qint64, qint64, const QString&) override
+            {
+                onUpdate();
+                QCoreApplication::processEvents();
+                return true;
+            }
+            void close() override {}
+        };
+        QList<bool> listUsable;
+        const ProgressFactory previous = installProgressFactory([&](ProgressStyle, const QString&) {
+            auto p = std::make_unique<Recording>();
+            p->onUpdate = [&] { listUsable << (list.isEnabled() && !QApplication::activeModalWidget()); };
+            return std::unique_ptr<Progress>(std::move(p));
+        });
+        bool exported = false;
+        auto* timer = new QTimer(&list);
+        connect(timer, &QTimer::timeout, &list, [&, timer] {
+            auto* window = list.findChild<FrmAddtoProject*>();
+            if (!window || !window->isVisible())
+                return;
+            timer->stop();
+            ui().setNextFile(db);
+            window->ui()->cmdSelectDB->click();
+            window->ui()->cbxProjects->setCurrentIndex(1);
+            window->ui()->CmdAddkeyword->click();
+            exported = true;
+        });
+        timer->start(10);
+        list.ui()->CmdDatabase->click();
+        installProgressFactory(previous);
+
+        QVERIFY(exported);
+        QCOMPARE(listUsable.size(), 3);
+        QVERIFY(!listUsable.contains(true));
+        QVERIFY(list.isEnabled());
+        QTRY_VERIFY(!list.findChild<FrmAddtoProject*>());
+        QCOMPARE(DBRecordCount(QStringLiteral("keywords"), DBGetProject(QStringLiteral("_default")).Pid), qint64(3));
+    }
+
     // Pictures for a look at the layout (build folder, screenshots/phrasegen).
     void screenshots()
     {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <sqlcipher/sqlite3.h>
 
 using namespace wv;
 
@@ -227,6 +228,40 @@ private slots:
             tx.commit();
         }
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM items")).toInt(), 3);
+    }
+
+    // A commit refused while another connection reads throws, and leaves the
+    // connection out of the transaction: its write lock is not kept.
+    void refusedCommitRollsBack()
+    {
+        wvtest::TempHome home;
+        const QString path = makeDatabase(home);
+        Database a(path, Password);
+        Database reader(path, Password);
+        a.setBusyTimeout(50);
+        reader.execute(QStringLiteral("BEGIN"));
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT count(*) FROM items")).toInt(), 4);
+        {
+            Transaction tx(a);
+            a.execute(QStringLiteral("INSERT INTO items (id, name) VALUES (40, 'x')"));
+            bool thrown = false;
+            try {
+                tx.commit();
+            } catch (const DbError& e) {
+                thrown = true;
+                QCOMPARE(e.number(), DbErr::Locked);
+            }
+            QVERIFY(thrown);
+            QVERIFY(sqlite3_get_autocommit(a.handle()));
+            tx.rollback(); // a caller's clean-up after the failure does not throw
+        }
+        reader.execute(QStringLiteral("COMMIT"));
+        QCOMPARE(a.scalar(QStringLiteral("SELECT count(*) FROM items")).toInt(), 4);
+        // The connection takes the next transaction at once.
+        Transaction next(a);
+        a.execute(QStringLiteral("INSERT INTO items (id, name) VALUES (41, 'y')"));
+        next.commit();
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT count(*) FROM items")).toInt(), 5);
     }
 
     void secondConnectionSeesCommits()

@@ -10,7 +10,9 @@
 #include "engine/sentencefit.h"
 #include "common/testhome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QtTest>
 
@@ -272,6 +274,48 @@ private Q_SLOTS:
         QCOMPARE(phraseMarks(*senses, sentence, tags), phraseMarks(fromTables, sentence, tags));
         // The same object while the index is unchanged.
         QCOMPARE(wv::FitResources::forIndex(index).senses, senses);
+    }
+
+    // The fit's language is the one the settings use the database for, not
+    // what its file is called.
+    void fitLanguageFollowsTheLanguageSettings()
+    {
+        wvtest::TempHome home;
+        const QString password = wv::synonymDatabasePassword();
+        const auto indexOf = [&](const QString& path) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            wv::createSynonymDatabase(path, password);
+        };
+        const QString copy = home.file("copies/synonyms-spa.mdb"); // an English database under that name
+        const QString custom = home.file("espanol.mdb");
+        for (const QString& path : {copy, custom, wv::SpanishDatabasePath(), wv::EnglishDatabasePath()})
+            indexOf(path);
+        const auto languageOf = [&](const QString& path) {
+            wv::SynonymIndex index;
+            index.load(path, password);
+            return wv::FitResources::forIndex(index).language;
+        };
+
+        wv::writeAppSetting(QString::fromLatin1(wv::LanguageValueName), QStringLiteral("English"));
+        wv::applyStoredLanguage();
+        QCOMPARE(languageOf(copy), wv::FitLanguage::English);
+        QCOMPARE(languageOf(wv::SpanishDatabasePath()), wv::FitLanguage::Spanish);
+        QCOMPARE(languageOf(wv::EnglishDatabasePath()), wv::FitLanguage::English);
+
+        wv::writeAppSetting(QString::fromLatin1(wv::LanguageValueName), QStringLiteral("spanish"));
+        wv::applyStoredLanguage();
+        QCOMPARE(languageOf(custom), wv::FitLanguage::Spanish);
+        QCOMPARE(languageOf(wv::EnglishDatabasePath()), wv::FitLanguage::English);
+        {
+            wv::SynonymIndex index;
+            index.load(custom, password);
+            const wv::FitResources english = wv::FitResources::forIndex(index, wv::FitLanguage::English);
+            QCOMPARE(english.language, wv::FitLanguage::English);
+            QVERIFY(english.tagger);
+        }
+
+        wv::writeAppSetting(QString::fromLatin1(wv::LanguageValueName), QStringLiteral("English"));
+        wv::applyStoredLanguage();
     }
 
     void databaseWithoutSideTablesGivesAnEmptySnapshotIndex()
