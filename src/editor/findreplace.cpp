@@ -85,40 +85,6 @@ QString properCase(const QString& text)
     return result;
 }
 
-namespace {
-
-// The replacement in the letter case of the text it replaces, as word
-// processors do: an initial capital stays one (a sentence's first word),
-// and a word in capitals stays in capitals; otherwise it goes in as typed.
-QString inFoundCase(const QString& found, const QString& replacement)
-{
-    qsizetype letters = 0;
-    bool allUpper = true;
-    bool initialUpper = false;
-    for (const QChar c : found) {
-        if (!c.isLetter())
-            continue;
-        if (letters == 0)
-            initialUpper = c.isUpper();
-        allUpper = allUpper && c.isUpper();
-        ++letters;
-    }
-    if (!initialUpper)
-        return replacement;
-    if (letters > 1 && allUpper)
-        return replacement.toUpper();
-    QString result = replacement;
-    for (QChar& c : result) {
-        if (c.isLetter()) {
-            c = c.toUpper();
-            break;
-        }
-    }
-    return result;
-}
-
-} // namespace
-
 std::optional<QString> replaceAllText(const QString& text, const QString& find, const QString& replacement,
                                       FindOptions options, const ReplaceProgress& progress)
 {
@@ -146,11 +112,11 @@ std::optional<QString> replaceAllText(const QString& text, const QString& find, 
             const QString padded = blank + w + blank;
             // The padded replacement would leave two blanks before the next word.
             if (padded.toUpper() == upperF || padded.toLower() == lowerF)
-                result += blank + inFoundCase(w, replacement);
+                result += blank + replacement;
             else
                 result += blank + w;
         } else if (w.toUpper() == upperF || w.toLower() == lowerF) {
-            result += blank + inFoundCase(w, r);
+            result += blank + r;
         } else {
             result += blank + w;
         }
@@ -158,7 +124,7 @@ std::optional<QString> replaceAllText(const QString& text, const QString& find, 
             return std::nullopt;
     }
     if (!options.wholeWord) {
-        result.replace(upperF, inFoundCase(upperF, r));
+        result.replace(upperF, r);
         result.replace(lowerF, r);
         result.replace(properCase(f), properCase(r));
     }

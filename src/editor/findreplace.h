@@ -47,8 +47,7 @@ using ReplaceProgress = std::function<bool(qint64 done, qint64 total)>;
 // was stopped. With matchCase every occurrence is replaced case-sensitively
 // in the text padded with a blank at each end; without it the text is
 // rebuilt word by word (words split at single blanks) and the upper-case,
-// lower-case and proper-case forms of the find text are replaced as well;
-// a replacement keeps the initial capital or the capitals of what it replaces.
+// lower-case and proper-case forms of the find text are replaced as well.
 // With wholeWord the find and replacement texts are padded with blanks.
 std::optional<QString> replaceAllText(const QString& text, const QString& find, const QString& replacement,
                                       FindOptions options, const ReplaceProgress& progress = {});

@@ -188,11 +188,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("match case") << QStringLiteral("Cat and cat") << false << true << QStringLiteral("Cat and dog");
         QTest::newRow("any case") << QStringLiteral("Cat and cat in the Catalog") << false << false
-                                  << QStringLiteral("Dog and dog in the Dogalog");
+                                  << QStringLiteral("dog and dog in the Dogalog");
         QTest::newRow("whole word at the start") << QStringLiteral("cat and concatenate") << true << true
                                                  << QStringLiteral("dog and concatenate");
         QTest::newRow("whole word any case") << QStringLiteral("Cat and CAT sat") << true << false
-                                             << QStringLiteral("Dog and DOG sat");
+                                             << QStringLiteral("dog and dog sat");
     }
 
     void replaceAll()
