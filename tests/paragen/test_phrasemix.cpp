@@ -387,8 +387,8 @@ private slots:
         const MixResult r = run.run(MixMethod::Column);
         installProgressFactory(previous);
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(lines(mix("Mix_0_A.Txt")), (QStringList{"a 1.", "b 1."}));
-        QCOMPARE(lines(mix("Mix_1_A.Txt")), (QStringList{"a 2.", "b 2."}));
+        QCOMPARE(fileLines(mix("Mix_0_A.Txt")), (QStringList{"a 1.", "b 1."}));
+        QCOMPARE(fileLines(mix("Mix_1_A.Txt")), (QStringList{"a 2.", "b 2."}));
         QVERIFY2(created.contains(QStringLiteral("A.Sbt")) && created.contains(QStringLiteral("A (2).Sbt")),
                  qPrintable(created.join(u',')));
         QVERIFY(r.leftBehind.isEmpty());
