@@ -50,6 +50,12 @@ bool ReplaceFile::open()
         m_direct = true;
         return true;
     }
+    // A read-only file stays as it is, as writing it in place would: the
+    // rename needs only the folder's permission. No write bit at all counts
+    // as read-only for root too.
+    if (::stat(m_target.constData(), &existing) == 0
+        && ((existing.st_mode & 0222) == 0 || ::access(m_target.constData(), W_OK) != 0))
+        return fail(EACCES);
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = m_target + '.';

@@ -107,6 +107,21 @@ private slots:
         QCOMPARE(filesIn(folder()), QStringList{"phrases.txt"});
     }
 
+    // The folder is writable, so a rename would go through: a read-only
+    // file must still be refused, as writing it in place would be.
+    void readOnlyFileIsRefused()
+    {
+        QVERIFY(writeAll(target(), OldContents));
+        QVERIFY(QFile::setPermissions(target(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        ReplaceFile file(target());
+        QVERIFY(!file.open());
+        QVERIFY(!file.errorString().isEmpty());
+        QVERIFY(!file.commit());
+        QCOMPARE(readAll(target()), OldContents);
+        QCOMPARE(filesIn(folder()), QStringList{"phrases.txt"});
+        QVERIFY(QFile::setPermissions(target(), QFile::ReadOwner | QFile::WriteOwner));
+    }
+
     void folderThatCannotExist()
     {
         ReplaceFile file(pathBelowAFile(folder(), QStringLiteral("phrases.txt")));
