@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <thread>
 
 namespace wv {
@@ -262,17 +263,34 @@ void SentenceFit::prepare(bool html, const Progress& progress)
         PosTag* const tags = m_tags.data();
         std::atomic<bool> stop = false;
         bool tagged = true;
+        // An exception on either side reaches the caller as it would from
+        // one thread, after the other side has stopped.
+        std::exception_ptr failure;
         std::jthread worker([&] {
-            tagged = tagPart(tokens, split, n, tags, [&](qsizetype) { return !stop.load(std::memory_order_relaxed); });
-            if (tagged)
-                preparePart(split, n, [&](qsizetype) { return !stop.load(std::memory_order_relaxed); });
+            try {
+                tagged = tagPart(tokens, split, n, tags, [&](qsizetype) { return !stop.load(std::memory_order_relaxed); });
+                if (tagged)
+                    preparePart(split, n, [&](qsizetype) { return !stop.load(std::memory_order_relaxed); });
+            } catch (...) {
+                tagged = false;
+                failure = std::current_exception();
+            }
         });
         // Progress comes from this thread only, scaled to the whole text.
-        const bool done = tagPart(tokens, 0, split, tags, [&](qsizetype k) { return report(k * n / split); })
-            && preparePart(0, split, [&](qsizetype i) { return report(n + i * n / split); });
+        bool done = false;
+        try {
+            done = tagPart(tokens, 0, split, tags, [&](qsizetype k) { return report(k * n / split); })
+                && preparePart(0, split, [&](qsizetype i) { return report(n + i * n / split); });
+        } catch (...) {
+            stop = true;
+            worker.join();
+            throw;
+        }
         if (!done)
             stop = true;
         worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
         if (!done || !tagged)
             return;
     } else {
