@@ -498,6 +498,13 @@ private:
     std::vector<std::vector<Ending>> m_ends;
 };
 
+// A list word is a whole word: an accented letter joins it too ("España"
+// holds no "a", "acompañante" no "ante").
+bool joinsWord(QChar c)
+{
+    return IsAsciiLetter(c) || (c.unicode() >= 0x80 && c.isLetter());
+}
+
 // Every list in one pass over the text; false when cancelled.
 bool searchLists(QStringView text, const std::vector<const QStringList*>& lists, const std::vector<AnalyzerKind>& kinds,
                  const AnalyzerProgress& progress, std::vector<AnalyzerSearchResult>& results)
@@ -519,7 +526,7 @@ bool searchLists(QStringView text, const std::vector<const QStringList*>& lists,
     for (qsizetype p = 0; p < n; ++p) {
         if (p % ProgressStep == 0 && !report(progress, p, n, QStringLiteral("Working")))
             return false;
-        if (p > 0 && IsAsciiLetter(text[p - 1]))
+        if (p > 0 && joinsWord(text[p - 1]))
             continue;
         int node = 0;
         for (qsizetype q = p; q < n; ++q) {
@@ -533,7 +540,7 @@ bool searchLists(QStringView text, const std::vector<const QStringList*>& lists,
             if (end < n) {
                 const QChar after = text[end];
                 const char16_t a = after.unicode();
-                if (IsAsciiLetter(after) && a != u'e' && a != u'E' && a != u's' && a != u'S')
+                if (joinsWord(after) && a != u'e' && a != u'E' && a != u's' && a != u'S')
                     continue;
             }
             const bool lineEnd = end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n';

@@ -22,6 +22,12 @@ Q_DECLARE_METATYPE(AnalyzerKind)
 namespace {
 
 // The search as a plain scan: each list word through the whole text.
+// Letters that make a list word part of a longer word: ASCII and accented.
+bool inWord(QChar c)
+{
+    return IsAsciiLetter(c) || (c.unicode() >= 0x80 && c.isLetter());
+}
+
 QList<AnalyzerHit> scanSearch(const QString& text, const QStringList& words, AnalyzerKind kind)
 {
     QList<AnalyzerHit> hits;
@@ -30,10 +36,10 @@ QList<AnalyzerHit> scanSearch(const QString& text, const QStringList& words, Ana
             continue;
         qsizetype p = text.indexOf(w, 0, Qt::CaseInsensitive);
         while (p >= 0) {
-            const bool beforeOk = p == 0 || !IsAsciiLetter(text[p - 1]);
+            const bool beforeOk = p == 0 || !inWord(text[p - 1]);
             const qsizetype end = p + w.size();
             const QChar after = end < text.size() ? text[end] : QChar();
-            const bool afterOk = after.isNull() || !IsAsciiLetter(after) || after.toLower() == u'e' || after.toLower() == u's';
+            const bool afterOk = after.isNull() || !inWord(after) || after.toLower() == u'e' || after.toLower() == u's';
             const bool lineEnd = text.mid(end, 2) == QLatin1String("\r\n");
             if (beforeOk && afterOk && (kind != AnalyzerKind::Preposition || lineEnd))
                 hits.append({w, p, w.size()});
@@ -275,6 +281,12 @@ private slots:
         QTest::newRow("preposition at the end") << "Speak to" << QStringList{"to"} << AnalyzerKind::Preposition << QList<qsizetype>{};
         QTest::newRow("preposition inside a line") << "Go to bed" << QStringList{"to"} << AnalyzerKind::Preposition << QList<qsizetype>{};
         QTest::newRow("word by word, then by position") << "a b a" << QStringList{"b", "a"} << slang << QList<qsizetype>{2, 0, 4};
+        QTest::newRow("accented letter before") << QString::fromUtf8("España\r\n") << QStringList{"a"} << AnalyzerKind::Preposition
+                                                << QList<qsizetype>{};
+        QTest::newRow("accented letter after") << QString::fromUtf8("acompañante") << QStringList{"acompa"} << slang
+                                               << QList<qsizetype>{};
+        QTest::newRow("accented letters around a word") << QString::fromUtf8("día a\r\n") << QStringList{"a"}
+                                                        << AnalyzerKind::Preposition << QList<qsizetype>{4};
         QTest::newRow("kind 4 finds nothing") << "dude" << QStringList{"dude"} << AnalyzerKind::None << QList<qsizetype>{};
         QTest::newRow("empty list") << "dude" << QStringList{} << slang << QList<qsizetype>{};
     }
@@ -432,6 +444,11 @@ private slots:
         QCOMPARE(searchAnalyzerWords(QStringLiteral("¿Con quién hablabas de\r\nayer?"), es.list(AnalyzerKind::Preposition),
                                      AnalyzerKind::Preposition).count,
                  1);
+        // Words that end a Spanish line every day are no prepositions there.
+        const QString lineEnds = QStringLiteral("Vivo en España\r\nBuen día\r\nEl autobús no para\r\nAbre el sobre\r\n"
+                                                "Dile que entre\r\nEs muy bajo\r\nEl profesor de la escuela.");
+        QCOMPARE(searchAnalyzerWords(lineEnds, es.list(AnalyzerKind::Preposition), AnalyzerKind::Preposition).count, 0);
+        QCOMPARE(searchAnalyzerWords(lineEnds, es.list(AnalyzerKind::Slang), AnalyzerKind::Slang).count, 0);
         // Everyday Spanish is in neither list.
         const QString plainEs = QStringLiteral("La ganancia neta del tío fue buena; compró pasta, lana y sobres para la vía.");
         for (AnalyzerKind kind : {AnalyzerKind::Profane, AnalyzerKind::Slang})
