@@ -12,14 +12,16 @@ namespace wv {
 HoverEdgeDelegate::HoverEdgeDelegate(QAbstractItemView* view)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_viewObject(view)
+    , m_viewport(view->viewport())
 {
     view->setItemDelegate(this);
     view->viewport()->setMouseTracking(true);
     view->viewport()->installEventFilter(this);
     // A scroll moves another row under a mouse that stands still.
     const auto followScroll = [this] {
-        if (m_view->viewport()->underMouse())
-            hover(m_view->indexAt(m_view->viewport()->mapFromGlobal(QCursor::pos())));
+        if (liveView() && m_viewport->underMouse())
+            hover(m_view->indexAt(m_viewport->mapFromGlobal(QCursor::pos())));
     };
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, followScroll);
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, followScroll);
@@ -48,12 +50,20 @@ void HoverEdgeDelegate::hover(const QModelIndex& index)
         m_view->viewport()->update(band(m_hovered));
 }
 
+QAbstractItemView* HoverEdgeDelegate::liveView() const
+{
+    // The meta-object call follows the object's type as it stands now.
+    return qobject_cast<QAbstractItemView*>(m_viewObject);
+}
+
 bool HoverEdgeDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view->viewport()) {
-        if (event->type() == QEvent::MouseMove)
+    if (watched == m_viewport && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
+        if (!liveView())
+            m_hovered = QModelIndex();
+        else if (event->type() == QEvent::MouseMove)
             hover(m_view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-        else if (event->type() == QEvent::Leave)
+        else
             hover(QModelIndex());
     }
     return QStyledItemDelegate::eventFilter(watched, event);

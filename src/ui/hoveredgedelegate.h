@@ -29,7 +29,13 @@ private:
     QRect band(const QModelIndex& index) const;
     void hover(const QModelIndex& index);
 
+    // The view while it is still one: its viewport sends events while the
+    // view is being destroyed, when only its QWidget part is left.
+    QAbstractItemView* liveView() const;
+
     QAbstractItemView* m_view;
+    QObject* m_viewObject;
+    QWidget* m_viewport;
     QPersistentModelIndex m_hovered;
 };
 
