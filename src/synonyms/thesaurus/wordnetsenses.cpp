@@ -25,7 +25,7 @@ constexpr int QuantityLexFile = 23;
 // A word with at least this many tagged uses, fewer than one in this many of
 // them in the sense at hand, is not offered for it but at the broadest grade.
 constexpr int RareSenseEvidence = 10;
-constexpr int RareSenseShare = 10;
+constexpr int RareSenseShare = 5;
 
 QByteArray readAll(const QString& path)
 {
