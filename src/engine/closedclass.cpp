@@ -12,7 +12,8 @@ namespace {
 
 // One list per language (for English also the light verbs, whose sense is
 // made by the words around them: "take place", "give up", "get on", and the
-// verbs that introduce speech, whose stand-ins cannot: "expressed a leader");
+// verbs that introduce speech, whose stand-ins cannot: "expressed a leader";
+// and the adverbs that order an argument: "Finally," is no "Eventually,");
 // the bypass lists of the bundled databases hold the commonest of these too,
 // but a user's database may not.
 constexpr const char16_t* EnglishWords = uR"(
@@ -34,10 +35,12 @@ isn't aren't wasn't weren't haven't hasn't hadn't don't doesn't didn't won't wou
 shouldn't can't cannot couldn't mightn't mustn't
 some any each every no all few many much more most several such another other others own same
 less least enough
-two three four five six seven eight nine ten hundred thousand
+two three four five six seven eight nine ten hundred thousand million billion trillion dozen
 there here where when why how then now thus hence therefore however also too very not never
 even just only still already almost quite rather really again ever else perhaps maybe indeed
 yes oh well ah
+finally lastly ultimately eventually firstly secondly thirdly meanwhile moreover furthermore
+nevertheless nonetheless instead otherwise likewise accordingly consequently
 get gets got gotten getting make makes made making take takes took taken taking give gives gave given giving
 go goes went gone going come comes came coming let lets letting put puts putting set sets setting
 keep keeps kept keeping tell tells told telling

@@ -745,6 +745,14 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     // entries above excepted); the broadest grade lets them change.
     if (L == 0 && m_grade >= 80 && (m_info[size_t(i)].term || inCompound(i)))
         return {};
+    // "nearly 180,000", "roughly $2 billion": how exact a figure is given
+    // is the writer's choice; a stand-in shifts it ("virtually 180,000").
+    if (L == 0 && tag == PosTag::RB && i + 1 < qsizetype(m_info.size()) && !m_info[size_t(i + 1)].sentenceStart) {
+        const TokenSpan& next = m_spans[size_t(i + 1)];
+        const QChar first = next.length > 0 ? m_text[next.offset] : QChar();
+        if (tagAt(i + 1) == PosTag::CD || first.isDigit() || first == u'$')
+            return {};
+    }
     // A noun before a noun ("care plan", "drag racing") forms a compound
     // whose sense is narrower: only close synonyms keep it.
     const bool modifier = L == 0 && (tag == PosTag::NN || tag == PosTag::NNS) && i + 1 < m_tags.size()

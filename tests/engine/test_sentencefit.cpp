@@ -58,6 +58,22 @@ class TestSentenceFit : public QObject {
     std::unique_ptr<wvtest::TempHome> m_home;
     SynonymIndex m_index;
 
+    // The bundled English database, with its side data, for the rules that
+    // need the real thesaurus and language model.
+    bool loadBundled(SynonymIndex& index)
+    {
+        const QString bundled = findBundledDatabase(QStringLiteral("synonyms.mdb"), bundledDatabaseFolders());
+        if (bundled.isEmpty())
+            return false;
+        const QString path = m_home->file(QStringLiteral("bundled.mdb"));
+        QFile::remove(path);
+        if (!QFile::copy(bundled, path))
+            return false;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        index.load(path, synonymDatabasePassword());
+        return true;
+    }
+
     // A run with the given options; the tagger only when asked for, so that
     // the rules are tested on their own.
     AutoRunResult run(const QString& text, FitSettings fit, bool tagger = false, quint64 seed = 7,
@@ -97,6 +113,9 @@ private slots:
         QTest::newRow("speech verb") << "said" << false << true;
         QTest::newRow("speech verb, -ing") << "replying" << false << true;
         QTest::newRow("content word") << "house" << false << false;
+        QTest::newRow("ordering adverb") << "Finally" << false << true;
+        QTest::newRow("ordering adverb, in the end") << "ultimately" << false << true;
+        QTest::newRow("number") << "trillion" << false << true;
         QTest::newRow("la") << "la" << true << true;
         QTest::newRow("del") << "del" << true << true;
         QTest::newRow("está") << "Está" << true << true;
@@ -384,15 +403,9 @@ private slots:
     // and verdict, and the runs themselves, are those of one thread.
     void threadedPreparationSameAsOneThread()
     {
-        const QString bundled = findBundledDatabase(QStringLiteral("synonyms.mdb"), bundledDatabaseFolders());
-        if (bundled.isEmpty())
-            QSKIP("no bundled database");
-        const QString path = m_home->file(QStringLiteral("bundled.mdb"));
-        QFile::remove(path);
-        QVERIFY(QFile::copy(bundled, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         SynonymIndex index;
-        index.load(path, synonymDatabasePassword());
+        if (!loadBundled(index))
+            QSKIP("no bundled database");
         const FitResources res = FitResources::forIndex(index);
         const QStringList sentences{
             QStringLiteral("We met Mr. Brown at the U.S. border, and the rush hour traffic was heavy."),
@@ -437,6 +450,22 @@ private slots:
             QCOMPARE(threaded.replacements, single.replacements);
         }
         SentenceFit::setThreadedPreparationFrom(1 << 16);
+    }
+
+    // How exact a figure is given stays as written ("virtually 180,000");
+    // the same adverb before anything else is a word like others.
+    void approximationOfAFigureKept()
+    {
+        SynonymIndex index;
+        if (!loadBundled(index))
+            QSKIP("no bundled database");
+        AutoRunOptions options;
+        options.seed = 3;
+        const QString figures = QStringLiteral("Last year nearly 180,000 students finished school, and nearly $2 billion was spent on it.");
+        const QString kept = RunAutomatic(figures, options, index).text;
+        QVERIFY2(kept.contains(QLatin1String("nearly 180,000")) && kept.contains(QLatin1String("nearly $2")), qPrintable(kept));
+        const AutoRunResult other = RunAutomatic(QStringLiteral("We have convinced nearly every state to raise its standards."), options, index);
+        QVERIFY2(other.text.contains(QLatin1String("virtually every")), qPrintable(other.text));
     }
 
     // The check boxes' settings: on when never set, remembered both ways.

@@ -81,6 +81,41 @@ private Q_SLOTS:
         QVERIFY2(gradeSynonyms(db, "take place", 100).contains("happen"), qPrintable(gradeSynonyms(db, "take place", 100).join(", ")));
     }
 
+    // Offers that would change what is said stay out of the close grades;
+    // the looser relations wait for the broadest.
+    void closeGradesKeepTheSense_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("synonym");
+        QTest::addColumn<int>("from"); // first grade that may offer it, 0: none
+        // A word that seldom has the sense: "home" as the household, "learn" as teach.
+        QTest::newRow("families/homes") << "families" << "homes" << 60;
+        QTest::newRow("families/households") << "families" << "households" << 80;
+        QTest::newRow("teach/learn") << "teach" << "learn" << 60;
+        // A verb's broader verb.
+        QTest::newRow("build/create") << "build" << "create" << 60;
+        QTest::newRow("build/construct") << "build" << "construct" << 100;
+        QTest::newRow("believe/accept") << "believe" << "accept" << 60;
+        // Numbers and units are exact.
+        QTest::newRow("trillion/billion") << "trillion" << "billion" << 0;
+        QTest::newRow("trillion/zillion") << "trillion" << "zillion" << 0;
+        // An adjective's "see also", broadly.
+        QTest::newRow("important/significant") << "important" << "significant" << 60;
+    }
+    void closeGradesKeepTheSense()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, synonym);
+        QFETCH(int, from);
+        wvtest::TempHome home;
+        wv::Database db(EnglishFile, wv::synonymDatabasePassword());
+        for (int grade : {100, 80, 60}) {
+            const QStringList offered = gradeSynonyms(db, head, grade);
+            QVERIFY2(offered.contains(synonym) == (from > 0 && grade == from),
+                     qPrintable(QStringLiteral("%1 %: %2").arg(grade).arg(offered.join(", "))));
+        }
+    }
+
     void valuesRespectTheLimits_data()
     {
         QTest::addColumn<QString>("file");
@@ -123,7 +158,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("word");
-        for (const char* word : {"a", "at", "in", "One", "I", "the", "an", "of", "not", "here", "Nobody", "percent"})
+        for (const char* word : {"a", "at", "in", "One", "I", "the", "an", "of", "not", "here", "Nobody", "percent", "great"})
             QTest::newRow(word) << EnglishFile << QString::fromLatin1(word);
         for (const char* word : {"de", "el", "La", "que", "y", "cerca", "muy"})
             QTest::newRow(word) << SpanishFile << QString::fromLatin1(word);

@@ -454,8 +454,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("houses") << "houses" << "NNS" << 80 << "homes";
         QTest::newRow("children") << "children" << "NNS" << 100 << "kids";
-        QTest::newRow("paid") << "paid" << "VBD" << 80 << "gave";
-        QTest::newRow("paying") << "paying" << "VBG" << 80 << "giving";
+        QTest::newRow("paid") << "paid" << "VBD" << 60 << "gave";
+        QTest::newRow("paying") << "paying" << "VBG" << 60 << "giving";
         QTest::newRow("bought") << "bought" << "VBD" << 100 << "purchased";
         QTest::newRow("began") << "began" << "VBD" << 100 << "started";
         QTest::newRow("begins") << "begins" << "VBZ" << 100 << "starts";

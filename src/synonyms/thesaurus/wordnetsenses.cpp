@@ -19,6 +19,13 @@ constexpr int MaxPhraseWords = 4;
 constexpr size_t ManySenses = 25;
 constexpr qint64 CommonFormCount = 20;
 constexpr int MinNounDepth = 6;
+// Tagged uses in that sense for a word of a related synset to count as one.
+constexpr int MinUsedCount = 3;
+constexpr int QuantityLexFile = 23;
+// A word with at least this many tagged uses, fewer than one in this many of
+// them in the sense at hand, is not offered for it but at the broadest grade.
+constexpr int RareSenseEvidence = 10;
+constexpr int RareSenseShare = 5;
 
 QByteArray readAll(const QString& path)
 {
@@ -67,6 +74,7 @@ struct Pointer {
 struct Synset {
     quint32 offset = 0;
     char type = 'n'; // n, v, a, s, r
+    int lexFile = 0; // WordNet's lexicographer file: 23 is noun.quantity
     QStringList words; // as WordNet spells them (case kept)
     std::vector<Pointer> pointers;
 };
@@ -147,6 +155,13 @@ private:
             least = least < 0 ? m_freq.value(part, 0) : std::min(least, m_freq.value(part, 0));
         return least;
     }
+    // How seldom the word means this: "billion" as a million million,
+    // "learn" as teach, "home" as the household.
+    bool rareSense(const QString& lemma, char pos, quint32 offset) const
+    {
+        const int all = m_wordCount.value(lemma + QLatin1Char(' ') + QLatin1Char(pos == 's' ? 'a' : pos), 0);
+        return all >= RareSenseEvidence && tagCount(lemma, pos, offset) * RareSenseShare < all;
+    }
     int tagCount(const QString& lemma, char pos, quint32 offset) const
     {
         return m_senseCount.value(lemma + QLatin1Char(' ') + QLatin1Char(pos == 's' ? 'a' : pos)
@@ -195,6 +210,7 @@ private:
     QHash<QString, qint64> m_freq;
     QSet<QString> m_words;
     QHash<QString, int> m_senseCount; // "lemma posOFFSET"
+    QHash<QString, int> m_wordCount; // "lemma pos": tagged uses in every sense
     QHash<quint64, Synset> m_synsets;
     QSet<QString> m_badWords; // "word synsetKey"
     // (base, class, kind) -> irregular form; (form, class) -> base
@@ -239,10 +255,12 @@ void Builder::readSenseCounts()
             continue;
         const char type = "?nvasr"[std::clamp(f[0][pct + 1] - '0', 0, 5)];
         const int count = f[3].toInt();
-        if (count > 0)
+        if (count > 0) {
+            m_wordCount[wordOf(f[0].left(pct)) + QLatin1Char(' ') + QLatin1Char(type == 's' ? 'a' : type)] += count;
             m_senseCount.insert(wordOf(f[0].left(pct)) + QLatin1Char(' ') + QLatin1Char(type == 's' ? 'a' : type)
                                     + QString::number(f[1].toUInt()),
                                 count);
+        }
     }
 }
 
@@ -257,6 +275,7 @@ void Builder::readSynsets(const QString& file)
         const quint32 offset = f[0].toUInt();
         s.offset = offset;
         s.type = f[2].isEmpty() ? 'n' : f[2][0];
+        s.lexFile = f[1].toInt();
         bool ok = false;
         const int words = f[3].toInt(&ok, 16);
         qsizetype i = 4;
@@ -266,7 +285,7 @@ void Builder::readSynsets(const QString& file)
         ++i;
         for (int p = 0; p < pointers && i + 3 < f.size(); ++p, i += 4) {
             const QByteArray& sym = f[i];
-            if (sym != "@" && sym != "@i" && sym != "&" && sym != "$" && sym != ";u" && sym != "-u")
+            if (sym != "@" && sym != "@i" && sym != "&" && sym != "$" && sym != "^" && sym != ";u" && sym != "-u")
                 continue;
             s.pointers.push_back({sym, f[i + 2].isEmpty() ? 'n' : f[i + 2][0], f[i + 1].toUInt(),
                                   f[i + 3].left(2).toInt(nullptr, 16)});
@@ -491,8 +510,18 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
                 // offers "auto", while "machine" waits a grade.
                 const int own = grade == 0 && m_firstSense.value(lower + QLatin1Char('|') + QChar(u'0' + int(cls))) != offset
                                     ? 1 : grade;
-                candidates.push_back({lower, own, senseRank, tagCount(lower, spos, offset), freq(lower)});
+                // A word that seldom has this sense reads as the other one.
+                const int graded = rareSense(lower, spos, offset) ? std::max(own, 2) : own;
+                candidates.push_back({lower, graded, senseRank, tagCount(lower, spos, offset), freq(lower)});
             }
+        };
+        // Words of a related synset that the sense counts show in use there.
+        const auto considerUsed = [&](const Synset& s, int grade, quint32 offset, char spos) {
+            const qsizetype before = qsizetype(candidates.size());
+            consider(s, grade, 1, offset, spos, true);
+            candidates.erase(std::remove_if(candidates.begin() + before, candidates.end(),
+                                            [](const Candidate& c) { return c.count < MinUsedCount; }),
+                             candidates.end());
         };
         // A word of very many senses ("take", "line") has no safe synonym
         // without its sentence: only the broadest grade offers any.
@@ -501,6 +530,9 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
         const bool dominant = total > 0 ? domCount0 * 2 >= total : senses.size() <= 3;
         const int domGrade = senses.size() >= ManySenses ? 2 : dominant ? 0 : 1;
         const Synset& dom = *senses.front().synset;
+        // Numbers and units are exact: "trillion" is no "billion".
+        if (dom.type == 'n' && dom.lexFile == QuantityLexFile)
+            continue;
         consider(dom, domGrade, 0, dom.offset, pos, false);
         for (const Pointer& p : dom.pointers) {
             const auto it = m_synsets.constFind(synsetKey(p.pos, p.offset));
@@ -510,12 +542,20 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
             // "artifact") say too little to replace a word.
             if (p.symbol == "@" && cls == WordClass::Noun && depth(*it) >= MinNounDepth)
                 consider(*it, std::max(domGrade, 1), 1, p.offset, p.pos, false);
-            else if ((p.symbol == "@" || p.symbol == "$") && cls == WordClass::Verb)
+            // A verb's broader verb changes what is said ("build": "create",
+            // "recognize": "accept"): broadly only. Its group is close.
+            else if (p.symbol == "@" && cls == WordClass::Verb)
+                consider(*it, 2, 1, p.offset, p.pos, false);
+            else if (p.symbol == "$" && cls == WordClass::Verb)
                 consider(*it, std::max(domGrade, 1), 1, p.offset, p.pos, false);
             // A satellite's head adjective is close; a head's satellites
             // spread wide ("good": "hot", "swell"), so only their common words, broadly.
             else if (p.symbol == "&" && cls == WordClass::Adjective)
                 consider(*it, dom.type == 's' ? std::max(domGrade, 1) : 2, 1, p.offset, p.pos, dom.type != 's');
+            // "See also" of an adjective is as loose ("important":
+            // "significant", but "new": "current"): broadly, when in use.
+            else if (p.symbol == "^" && cls == WordClass::Adjective)
+                considerUsed(*it, 2, p.offset, p.pos);
         }
         const int domCount = senses.front().count;
         int others = 0;
