@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/interrupt.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ static void printUsage()
 
 int main(int argc, char** argv)
 {
+    wv::cli::handleInterruptions();
 #if defined(__GLIBC__)
     // A batch run builds and drops text buffers of many megabytes; left to
     // glibc each one is a fresh mapping whose pages fault in again (a third

@@ -22,6 +22,47 @@ QString g_externalPath;
 int g_busyTimeoutMs = 5000;
 int g_transactionDepth = 0;
 DatabaseErrorRecord g_lastError;
+quint64 g_errorCount = 0; // failures stored so far
+
+// The outermost DBTransaction on the shared connection, from BEGIN to its end.
+bool g_transactionOpen = false;
+// SQLite rolled it back by itself (a full disk, an I/O error, no memory).
+bool g_transactionLost = false;
+bool g_committing = false;
+quint64 g_errorsAtBegin = 0;
+
+// While a transaction is open only its own COMMIT may commit: once SQLite
+// has rolled it back, a statement on its own would otherwise be stored at
+// once, and the caller would later hear that nothing was.
+extern "C" int refuseStrayCommit(void*)
+{
+    return g_transactionOpen && !g_committing ? 1 : 0;
+}
+
+bool transactionLost()
+{
+    if (g_transactionOpen && !g_transactionLost && g_db && sqlite3_get_autocommit(g_db->handle()))
+        g_transactionLost = true;
+    return g_transactionLost;
+}
+
+// The statements that follow a lost transaction go into one that is never
+// committed, so the caller's batch goes on and is dropped as a whole.
+void quarantineLostTransaction()
+{
+    if (transactionLost() && sqlite3_get_autocommit(g_db->handle()))
+        sqlite3_exec(g_db->handle(), "BEGIN", nullptr, nullptr, nullptr);
+}
+
+// What the caller is told about a lost transaction: the failure that lost it,
+// or, when that one went unreported, that nothing was stored.
+void reportLostTransaction()
+{
+    if (g_errorCount == g_errorsAtBegin)
+        DBReportError(DbErr::General,
+                      QStringLiteral("The database cancelled the transaction after an error; nothing of it was stored."),
+                      QStringLiteral("DBTransaction"), false);
+}
 
 struct ListedRecordset {
     const Database* database = nullptr;
@@ -84,6 +125,7 @@ Database* target(Database* db)
         return db;
     if (!g_db && !DBOpen(QString()))
         return nullptr;
+    quarantineLostTransaction();
     return g_db.get();
 }
 
@@ -374,6 +416,7 @@ QString DBReportError(int number, const QString& description, const QString& sou
     // The fixed part's "\n\n" decoded; the description is shown as it is.
     text += DecodeEscapes(QStringLiteral(": \\n\\n")) + description;
     g_lastError = {number, description, source, text, QDateTime::currentDateTime()};
+    ++g_errorCount;
     if (show)
         ShowPlainMessage(text, Mb::Critical);
     return text;
@@ -560,8 +603,25 @@ DBTransaction::DBTransaction()
     try {
         m_transaction = std::make_unique<Transaction>(*db);
         ++g_transactionDepth;
+        m_db = db;
+        g_transactionOpen = true;
+        g_transactionLost = false;
+        g_errorsAtBegin = g_errorCount;
+        sqlite3_commit_hook(db->handle(), refuseStrayCommit, nullptr);
     } catch (const DbError& e) {
         DBReportError(e, QStringLiteral("DBTransaction"), false);
+    }
+}
+
+void DBTransaction::end()
+{
+    if (!m_transaction)
+        return;
+    m_transaction->rollback();
+    if (g_transactionOpen) {
+        g_transactionOpen = false;
+        g_transactionLost = false;
+        sqlite3_commit_hook(m_db->handle(), nullptr, nullptr);
     }
 }
 
@@ -574,6 +634,7 @@ DBTransaction::~DBTransaction()
     }
     if (m_joined || m_transaction)
         --g_transactionDepth;
+    end();
     m_transaction.reset();
 }
 
@@ -582,6 +643,11 @@ bool DBTransaction::commit()
     if (m_joined) {
         if (m_savepoint.isEmpty())
             return true;
+        // Its savepoint went with the rest; nothing of it will be stored.
+        if (transactionLost()) {
+            reportLostTransaction();
+            return false;
+        }
         try {
             m_db->execute(QStringLiteral("RELEASE ") + m_savepoint);
             m_savepoint.clear();
@@ -591,14 +657,23 @@ bool DBTransaction::commit()
             return false;
         }
     }
-    if (!m_transaction)
+    if (!m_transaction || !g_transactionOpen)
         return false;
+    if (transactionLost()) {
+        reportLostTransaction();
+        end();
+        return false;
+    }
+    g_committing = true;
     try {
         m_transaction->commit();
+        g_committing = false;
+        end();
         return true;
     } catch (const DbError& e) {
+        g_committing = false;
         DBReportError(e, QStringLiteral("DBTransaction"), false);
-        m_transaction->rollback();
+        end();
         return false;
     }
 }

@@ -179,7 +179,9 @@ KeywordBatchResult DBAddKeywords(qint64 pid, const QStringList& keywords,
 // committed. One opened inside another is a savepoint of it, so its own
 // rows go when it is not committed and the outer one commits the rest.
 // ok() is false when it could not begin (no connection, or the file is
-// locked), the failure stored with DBReportError.
+// locked), the failure stored with DBReportError. When SQLite rolls the
+// whole transaction back by itself (a full disk, an I/O error), the
+// statements that follow are dropped with it and every commit() is false.
 class DBTransaction {
 public:
     DBTransaction();
@@ -191,6 +193,8 @@ public:
     bool commit();
 
 private:
+    void end(); // the outermost one: rolled back unless committed, hooks off
+
     std::unique_ptr<Transaction> m_transaction;
     bool m_joined = false;
     Database* m_db = nullptr;

@@ -243,6 +243,12 @@ void PhraseFileMix::noteLeftBehind()
 
 MixResult PhraseFileMix::run(MixMethod method)
 {
+    // Whatever stays on disk past the run (a failure's leftovers) is the
+    // user's to keep.
+    struct ForgetWorkFiles {
+        std::vector<TemporaryFileNote>& notes;
+        ~ForgetWorkFiles() { notes.clear(); }
+    } forget{m_workNotes};
     m_result = MixResult{};
     m_subsetSize = 0;
     const int n = int(m_settings.seedPaths.size());
@@ -343,6 +349,7 @@ qint64 PhraseFileMix::FucArmadoTmp(const SeedGrid& grid, int k, const QString& n
     LineWriter writer;
     QString error;
     const QString tmpPath = pathOf(workName(name, TmpSuffix));
+    m_workNotes.emplace_back(tmpPath);
     if (!writer.open(tmpPath, &error)) {
         progress->close();
         fail(name, error);
@@ -405,6 +412,7 @@ qint64 PhraseFileMix::MakeSubset(qint64 count, quint64 interval, const QString& 
     DelimitedFieldReader reader;
     LineWriter writer;
     QString error;
+    m_workNotes.emplace_back(subsetPath);
     if (!reader.open(tmpPath, &error) || !writer.open(subsetPath, &error)) {
         progress->close();
         fail(name, error);
@@ -492,6 +500,7 @@ bool PhraseFileMix::MixByColumn(qint64 size)
     for (int j = 0; j < n; ++j) {
         outputs.push_back(std::make_unique<LineWriter>());
         const QString path = pathOf(MixFileName(j, seedName(j)));
+        m_workNotes.emplace_back(path);
         if (!outputs.back()->open(path, &error))
             return fail(seedName(j), error);
         outputPaths.append(path);

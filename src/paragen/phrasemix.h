@@ -8,11 +8,13 @@
 // and pass them in, and messages go through ShowMessage.
 
 #include "phrasegen/phrasefile.h"
+#include "shell/temporaryfiles.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace wv {
 
@@ -116,6 +118,9 @@ private:
     qint64 m_subsetSize = 0;
     MixResult m_result;
     QHash<QString, QString> m_workStems; // seed name -> numbered stem
+    // The working lists and unfinished outputs of this run, removed should
+    // the run be interrupted by a signal.
+    std::vector<TemporaryFileNote> m_workNotes;
     // The temporary list being written.
     class LineWriter* m_tmp = nullptr;
     qint64 m_written = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Every modal exchange with the user (message boxes, file and folder
-// dialogs) goes through one service, so that tests can script the answers
+// dialogs, the font dialog) goes through one service, so that tests can script the answers
 // and the core library stays free of widgets.
 
 #include <QList>

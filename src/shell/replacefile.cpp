@@ -1,5 +1,7 @@
 #include "shell/replacefile.h"
 
+#include "shell/temporaryfiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -62,7 +64,8 @@ bool ReplaceFile::open()
         for (int i = 0; i < 6; ++i)
             name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
         // 0666 less the umask, as a file made by open() in place would be.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Noted as it is made, so that an interrupted run removes it.
+        const int fd = createTemporaryFile(name, O_WRONLY, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -115,7 +118,9 @@ bool ReplaceFile::commit()
         return fail(errno);
     if (m_direct)
         return true;
-    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+    // Never after an interruption: the old target stays.
+    if (!commitTemporaryFile(m_temporary,
+                             [this] { return ::rename(m_temporary.constData(), m_target.constData()) == 0; }))
         return fail(errno);
     m_temporary.clear();
     return true;
@@ -129,7 +134,7 @@ void ReplaceFile::cancel()
     }
     m_direct = false;
     if (!m_temporary.isEmpty()) {
-        ::unlink(m_temporary.constData());
+        removeTemporaryFile(m_temporary);
         m_temporary.clear();
     }
 }

@@ -5,7 +5,8 @@
 // temporary file and leaves the old target as it was. Unlike QSaveFile it
 // does not flush the data to the disk before the rename: a batch output is
 // made again more cheaply than waiting for the disk, and readers still never
-// see a half-written file.
+// see a half-written file. The temporary file is noted (temporaryfiles.h), so
+// that an interrupted batch run removes it.
 
 #include <QString>
 #include <cstddef>

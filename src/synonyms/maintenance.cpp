@@ -2,6 +2,7 @@
 
 #include "shell/services.h"
 #include "shell/settings.h"
+#include "shell/temporaryfiles.h"
 #include "synonyms/database.h"
 #include "synonyms/synonymdb.h"
 #include "synonyms/synonymindex.h"
@@ -310,7 +311,10 @@ bool backupSynonymDatabase(const QString& source, const QString& destination, bo
             copied = !block.isEmpty() && temp.write(block) == block.size();
         }
         copied = copied && temp.flush();
+        // Naming the file puts it on disk: from here it is noted, so that an
+        // interrupted run removes it.
         const QString written = temp.fileName();
+        TemporaryFileNote note(written);
         const QString writeError = temp.errorString();
         db.execute(QStringLiteral("COMMIT"));
         if (!copied)
@@ -321,9 +325,12 @@ bool backupSynonymDatabase(const QString& source, const QString& destination, bo
         // Replacing swaps the file in one step, so a failure keeps the old
         // copy; QFile::rename never replaces, so a copy made meanwhile by
         // someone else stays when we were not asked to replace.
-        const bool moved = replace
-            ? std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0
-            : QFile::rename(written, target);
+        const bool moved = commitTemporaryFile(QFile::encodeName(written), [&] {
+            return replace
+                ? std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0
+                : QFile::rename(written, target);
+        });
+        note.release();
         if (!moved) {
             dropTemp();
             return fail(QStringLiteral("Could not write %1.").arg(target));

@@ -1,6 +1,7 @@
 #include "synonyms/spreadsheet.h"
 
 #include "shell/services.h"
+#include "shell/temporaryfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -753,7 +754,10 @@ QList<SheetRow> readXls(const QByteArray& bytes)
     QTemporaryFile file;
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         throw SpreadsheetError(Kind::CannotOpen, QStringLiteral("a temporary copy cannot be written"));
-    return readXlsFile(file.fileName());
+    // Named (and so on disk) from here; an interrupted run removes it.
+    const QString name = file.fileName();
+    const TemporaryFileNote note(name);
+    return readXlsFile(name);
 }
 
 // ---------------------------------------------------------------- csv

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <optional>
+
 using namespace wv;
 
 namespace {
@@ -451,6 +453,76 @@ private slots:
             QVERIFY(outer.commit());
         }
         QCOMPARE(DBRecordCount(QStringLiteral("keywords"), pid), 4);
+        QVERIFY(DBClose());
+    }
+
+    // The disk fills inside a transaction, nested or not: SQLite rolls the
+    // whole transaction back by itself. The rows after it must not be stored
+    // one by one outside any transaction, and every commit says that nothing
+    // was stored.
+    void transactionLostToAFullDiskStoresNothing_data()
+    {
+        QTest::addColumn<bool>("nested");
+        QTest::newRow("outer") << false;
+        QTest::newRow("nested") << true;
+    }
+
+    void transactionLostToAFullDiskStoresNothing()
+    {
+        QFETCH(bool, nested);
+        QVERIFY(DBOpen(m_porch));
+        const qint64 pid = DBGetProject(QStringLiteral("_default")).Pid;
+        QVERIFY(DBAddKeyword(pid, QStringLiteral("before")));
+        Database& db = *ProjectDatabase();
+        const auto fillDisk = [&db](bool full) {
+            const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+            db.scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(full ? pages : pages + 100000));
+        };
+        QString full;
+        {
+            DBTransaction outer;
+            QVERIFY(outer.ok());
+            QVERIFY(DBAddKeyword(pid, QStringLiteral("outer")));
+            {
+                std::optional<DBTransaction> inner;
+                if (nested) {
+                    inner.emplace();
+                    QVERIFY(inner->ok());
+                }
+                QVERIFY(DBAddKeyword(pid, QStringLiteral("inner")));
+                fillDisk(true);
+                QVERIFY(!DBAddKeyword(pid, QString(200000, u'x')));
+                full = LastDatabaseError().description;
+                QVERIFY2(full.contains(QStringLiteral("no room left")), qPrintable(full));
+                fillDisk(false);
+                // Nor is a statement run on the connection itself stored.
+                bool refused = false;
+                try {
+                    db.execute(QStringLiteral("INSERT INTO keywords (pid, keyword) VALUES (?, 'direct')"), {pid});
+                } catch (const DbError&) {
+                    refused = true;
+                }
+                QVERIFY(refused);
+                // The caller goes on as if the batch were still open.
+                DBAddKeyword(pid, QStringLiteral("after the failure"));
+                if (inner)
+                    QVERIFY(!inner->commit());
+            }
+            DBAddKeyword(pid, QStringLiteral("later"));
+            QVERIFY(!outer.commit());
+            // The first failure is the one the user is told.
+            QCOMPARE(LastDatabaseError().description, full);
+        }
+        QCOMPARE(DBRecordCount(QStringLiteral("keywords"), pid), 1);
+        // The connection is sound again.
+        {
+            DBTransaction t;
+            QVERIFY(t.ok());
+            QVERIFY(DBAddKeyword(pid, QStringLiteral("next")));
+            QVERIFY(t.commit());
+            QVERIFY(DBAddKeyword(pid, QStringLiteral("after the commit")));
+        }
+        QCOMPARE(DBRecordCount(QStringLiteral("keywords"), pid), 3);
         QVERIFY(DBClose());
     }
 

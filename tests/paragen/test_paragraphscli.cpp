@@ -6,10 +6,15 @@
 #include "common/testhome.h"
 #include "export/projectdatabase.h"
 #include "phrasegen/phrasefile.h"
+#include "reliability/faults.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace wv;
 
@@ -67,6 +72,42 @@ private slots:
         const QStringList folders = QDir(out).entryList({"GenPar - *"}, QDir::Dirs);
         QCOMPARE(folders.size(), 1);
         QCOMPARE(fileLines(out + u'/' + folders.first() + "/Content_N_1.txt"), QStringList{"a 1. b 1."});
+    }
+
+    void interruptionRemovesTheWorkingFiles_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("code");
+        QTest::newRow("SIGINT") << int(SIGINT) << 130;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+    }
+
+    void interruptionRemovesTheWorkingFiles()
+    {
+        QFETCH(int, signal);
+        // Billions of phrases in the first temporary list.
+        QList<QStringList> rows;
+        for (int r = 0; r < 1000; ++r)
+            rows.append({QStringLiteral("w%1").arg(r), QStringLiteral("n%1").arg(r), QStringLiteral("x%1").arg(r),
+                         QStringLiteral("y%1").arg(r)});
+        wvtest::writeSeed(m_home->file("Big.pgf"), rows);
+        const QString out = m_home->file("out");
+        QVERIFY(QDir().mkpath(out));
+        // Should the signal go unheeded, the run stops at this size.
+        const wvtest::FileSizeLimit limit(qint64(1) << 30);
+        QVERIFY(limit.active());
+        QObject owner;
+        QProcess* p =
+            wvtest::startCli(m_home->path(), {"paragraphs", "--method", "column", "-o", out, "Big.pgf", "A.pgf"}, &owner);
+        QVERIFY(p->waitForStarted());
+        QDeadlineTimer deadline(60000);
+        while (wvtest::filesIn(out).isEmpty() && !deadline.hasExpired() && !p->waitForFinished(2)) {
+        }
+        QCOMPARE(wvtest::filesIn(out).size(), 1);
+        QCOMPARE(::kill(pid_t(p->processId()), signal), 0);
+        const Run r = wvtest::finishCli(p);
+        QTEST(r.code, "code");
+        QCOMPARE(wvtest::filesIn(out), QStringList{});
     }
 
     void usageErrors_data()

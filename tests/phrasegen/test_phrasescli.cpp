@@ -8,8 +8,12 @@
 #include "reliability/faults.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace wv;
 
@@ -97,6 +101,44 @@ private slots:
         QCOMPARE(made.count('\n'), 300 * 300);
         QVERIFY(made.startsWith("entry 0 entry 0.\nentry 0 entry 1.\n"));
         QVERIFY(made.endsWith("entry 299 entry 299.\n"));
+    }
+
+    void interruptionKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("code");
+        QTest::newRow("SIGINT") << int(SIGINT) << 130;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+    }
+
+    void interruptionKeepsTheOldFile()
+    {
+        QFETCH(int, signal);
+        // Billions of phrases: the run is still writing when the signal comes.
+        QStringList many;
+        for (int i = 0; i < 2000; ++i)
+            many << QStringLiteral("entry %1").arg(i);
+        const QString in = pgf({many, many, many});
+        const QString folder = m_home->file(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString out = folder + QStringLiteral("/phrases.txt");
+        const QByteArray old = QByteArrayLiteral("phrases made earlier\n");
+        QVERIFY(wvtest::writeAll(out, old));
+        // Should the signal go unheeded, the run stops at this size.
+        const wvtest::FileSizeLimit limit(qint64(1) << 30);
+        QVERIFY(limit.active());
+        QObject owner;
+        QProcess* p = wvtest::startCli(m_home->path(), {"phrases", in, "-o", out}, &owner);
+        QVERIFY(p->waitForStarted());
+        QDeadlineTimer deadline(60000);
+        while (wvtest::filesIn(folder).size() < 2 && !deadline.hasExpired() && !p->waitForFinished(2)) {
+        }
+        QCOMPARE(wvtest::filesIn(folder).size(), 2);
+        QCOMPARE(::kill(pid_t(p->processId()), signal), 0);
+        const Run r = wvtest::finishCli(p);
+        QTEST(r.code, "code");
+        QCOMPARE(wvtest::filesIn(folder), QStringList{"phrases.txt"});
+        QCOMPARE(wvtest::readAll(out), old);
     }
 
     void countsAndRefuses()
