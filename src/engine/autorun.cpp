@@ -18,6 +18,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace wv {
@@ -88,15 +89,19 @@ struct SpanInfo {
     bool userEntry = false; // written by hand: the fit takes its synonyms as given
 };
 
-// What the fit says of each span of a long text's second part, worked out on
-// a second thread while the run walks the first. Which spans the walk finds
-// does not depend on its random choices, and the fit's verdict on a span
-// only on the synonym put right before it (SentenceFit::usableAhead), so the
-// run there only draws.
+struct SpanInfo;
+
+// The spans of a long text's second part and what the fit says of each,
+// worked out on a second thread while the run walks the first. Which spans
+// the walk finds does not depend on its random choices, and the fit's
+// verdict on a span only on the synonym put right before it
+// (SentenceFit::usableAhead), so the run there only draws.
 struct JudgedSpan {
-    qsizetype index = 0;
-    qsizetype last = 0; // L
-    SentenceFit::Ahead ahead;
+    qsizetype index = -1; // tokens index .. index + last
+    qsizetype last = 0;
+    qsizetype occurrence = 0;
+    const SpanInfo* info = nullptr; // the judging run's, which outlives the walk
+    SentenceFit::Ahead ahead; // unless bypassed
 };
 
 class JudgedAhead {
@@ -254,9 +259,15 @@ private:
         m_judge->m_spans = m_spans;
         m_judge->m_fit = m_fit->newLane();
         m_ahead = std::make_unique<JudgedAhead>(handoff);
-        m_ahead->start([judge = m_judge.get(), from, judgeFrom](JudgedAhead& ahead) {
-            judge->judge(from, judgeFrom, ahead);
-        });
+        try {
+            m_ahead->start([judge = m_judge.get(), from, judgeFrom](JudgedAhead& ahead) {
+                judge->judge(from, judgeFrom, ahead);
+            });
+        } catch (const std::system_error&) {
+            // No second thread: the run walks the whole text itself.
+            m_ahead.reset();
+            m_judge.reset();
+        }
     }
 
     // True when no span of several tokens found by the walk can reach over
@@ -300,13 +311,17 @@ private:
         }
     }
 
-    // On the judging run: the span's verdict, for the draws of the run.
-    void judgeSpan(qsizetype i, qsizetype L, const SpanInfo& info)
+    // On the judging run: a span found, with the fit's verdict from the
+    // handoff on; before it only the running context is summed.
+    void judgeSpan(qsizetype i, qsizetype L, const SpanInfo& info, qsizetype occurrence)
     {
-        if (i < m_judgeFrom)
-            return;
         if (i < m_judging->handoff) {
-            m_fit->usable(i, L, info.word, info.choices, info.userEntry); // the running context only
+            if (i >= m_judgeFrom && !info.bypassed)
+                m_fit->usable(i, L, info.word, info.choices, info.userEntry);
+            return;
+        }
+        if (info.bypassed) {
+            m_judging->publish({i, L, occurrence, &info, {}});
             return;
         }
         // The synonyms the run may have put right before: those of the
@@ -324,23 +339,40 @@ private:
             for (const auto& after : m_previousJudged.ahead.after)
                 add(after.second);
         }
-        JudgedSpan judged{i, L, m_fit->usableAhead(i, L, info.word, info.choices, info.userEntry, previous)};
+        JudgedSpan judged{i, L, occurrence, &info,
+                          m_fit->usableAhead(i, L, info.word, info.choices, info.userEntry, previous)};
         m_previousJudged = judged;
         m_previousWord = info.word;
         m_judging->publish(std::move(judged));
     }
 
-    // The fit's verdict on a span, from the judging run past the handoff.
+    // The fit's verdict on a span: from the judging run past the handoff.
     QStringList fittedChoices(qsizetype i, qsizetype L, const SpanInfo& info)
     {
-        if (m_ahead && i >= m_ahead->handoff) {
-            JudgedSpan judged;
-            if (m_ahead->take(judged) && judged.index == i && judged.last == L)
-                return m_fit->usableNow(i, judged.ahead);
-            // Cannot happen: the two walks find the same spans. Go on alone.
-            m_ahead.reset();
-        }
+        if (m_judged)
+            return m_fit->usableNow(i, m_judged->ahead);
         return m_fit->usable(i, L, info.word, info.choices, info.userEntry);
+    }
+
+    // The walk past the handoff: the spans the judging run found, in order.
+    bool drawJudged(qsizetype lastIndex, qsizetype& nextProgress)
+    {
+        JudgedSpan judged;
+        while (m_ahead->take(judged)) {
+            const qsizetype i = judged.index;
+            if (i >= nextProgress && m_progress) {
+                nextProgress = i + ProgressEvery;
+                if (!m_progress(m_progressBase + i, m_progressBase + lastIndex + 1)) {
+                    m_result.cancelled = true;
+                    return false;
+                }
+            }
+            ++m_windowCount;
+            m_judged = &judged;
+            chooseAndReplace(i, judged.last, *judged.info, judged.occurrence);
+            m_judged = nullptr;
+        }
+        return true;
     }
 
     void Reemp(qsizetype lastIndex)
@@ -348,6 +380,11 @@ private:
         const qsizetype pairWindow = WordPairWindow(m_options.wordPairs);
         qsizetype nextProgress = 0; // i jumps over the tokens of a found span
         for (qsizetype i = 0; i <= lastIndex; ++i) {
+            if (m_ahead && i == m_ahead->handoff) {
+                if (!drawJudged(lastIndex, nextProgress))
+                    return;
+                break;
+            }
             if (i >= nextProgress && m_progress) {
                 nextProgress = i + ProgressEvery;
                 if (!m_progress(m_progressBase + i, m_progressBase + lastIndex + 1)) {
@@ -381,6 +418,11 @@ private:
         const qsizetype occurrence = locate(info->word, i, L);
         if (occurrence < 0)
             return false; // the span's text is not in the document as one piece: try shorter spans
+        if (m_judging) {
+            m_searchCursor = occurrence + info->word.size();
+            judgeSpan(i, L, *info, occurrence);
+            return true;
+        }
         ++m_windowCount;
         m_searchCursor = occurrence;
         chooseAndReplace(i, L, *info, occurrence);
@@ -526,11 +568,6 @@ private:
     void chooseAndReplace(qsizetype i, qsizetype L, const SpanInfo& info, qsizetype occurrence)
     {
         m_searchCursor = occurrence + info.word.size();
-        if (m_judging) {
-            if (!info.bypassed)
-                judgeSpan(i, L, info);
-            return;
-        }
         const int r = int(2 * m_random.next());
         if (info.bypassed)
             return;
@@ -630,8 +667,9 @@ private:
     // spans are judged, and the last span judged with its word.
     JudgedAhead* m_judging = nullptr;
     qsizetype m_judgeFrom = 0;
-    JudgedSpan m_previousJudged{-1, 0, {}};
+    JudgedSpan m_previousJudged;
     QString m_previousWord;
+    const JudgedSpan* m_judged = nullptr; // the span being drawn past the handoff
     qint64 m_progressBase = 0; // the steps of the fit's preparation before the run's
     MarkupIndex m_markup; // of the source, told of the synonyms that bring markup
     int m_windowCount = 0;
