@@ -355,24 +355,36 @@ private:
     }
 
     // The walk past the handoff: the spans the judging run found, in order.
+    // Progress is told at the tokens Reemp would tell it at, so a cancelled
+    // run stops where it would.
     bool drawJudged(qsizetype lastIndex, qsizetype& nextProgress)
     {
-        JudgedSpan judged;
-        while (m_ahead->take(judged)) {
-            const qsizetype i = judged.index;
-            if (i >= nextProgress && m_progress) {
+        qsizetype next = m_ahead->handoff; // tokens before this were walked
+        const auto walkedThrough = [&](qsizetype to) {
+            while (m_progress) {
+                const qsizetype i = std::max(nextProgress, next);
+                if (i > to)
+                    break;
                 nextProgress = i + ProgressEvery;
                 if (!m_progress(m_progressBase + i, m_progressBase + lastIndex + 1)) {
                     m_result.cancelled = true;
                     return false;
                 }
             }
+            return true;
+        };
+        JudgedSpan judged;
+        while (m_ahead->take(judged)) {
+            const qsizetype i = judged.index;
+            if (!walkedThrough(i))
+                return false;
+            next = i + judged.last + 1;
             ++m_windowCount;
             m_judged = &judged;
             chooseAndReplace(i, judged.last, *judged.info, judged.occurrence);
             m_judged = nullptr;
         }
-        return true;
+        return walkedThrough(lastIndex);
     }
 
     void Reemp(qsizetype lastIndex)
