@@ -466,6 +466,7 @@ bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<
 {
     constexpr qsizetype ReportEvery = 4096;
     const PosTag* tags = m_tags.constData();
+    PhraseWordCache phraseWords; // this part's thread's own
     qsizetype sentence = from;
     for (qsizetype i = from; i < to; ++i) {
         if ((i - from) % ReportEvery == 0 && !keepGoing(i - from))
@@ -485,7 +486,7 @@ bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<
         }
         t.sentenceStart = start;
         if (start && i > sentence) {
-            markSetPhrases(sentence, i);
+            markSetPhrases(sentence, i, &phraseWords);
             sentence = i;
         }
         if (m_res.languageModel && !word.isEmpty()
@@ -498,7 +499,7 @@ bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<
         }
     }
     if (to > sentence)
-        markSetPhrases(sentence, to);
+        markSetPhrases(sentence, to, &phraseWords);
     return true;
 }
 
@@ -586,7 +587,7 @@ bool SentenceFit::usedAsConjunction(qsizetype k) const
     return t != PosTag::IN && t != PosTag::TO && t != PosTag::RP;
 }
 
-void SentenceFit::markSetPhrases(qsizetype from, qsizetype to)
+void SentenceFit::markSetPhrases(qsizetype from, qsizetype to, PhraseWordCache* phraseWords)
 {
     if (!m_res.senses || !m_settings.leaveNamesAlone)
         return;
@@ -603,7 +604,7 @@ void SentenceFit::markSetPhrases(qsizetype from, qsizetype to)
     }
     if (words.size() < 2)
         return;
-    const QList<bool> in = m_res.senses->inSetPhrase(words, tags);
+    const QList<bool> in = m_res.senses->inSetPhrase(words, tags, phraseWords);
     for (qsizetype k = 0; k < in.size() && k < at.size(); ++k)
         m_info[size_t(at[k])].inPhrase = in[k];
 }

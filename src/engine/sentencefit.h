@@ -29,6 +29,7 @@
 namespace wv {
 
 class LanguageModel;
+class PhraseWordCache;
 class PosTagger;
 class SenseIndex;
 class SynonymIndex;
@@ -191,7 +192,7 @@ private:
     bool tagPart(const QList<QStringView>& tokens, qsizetype from, qsizetype to, PosTag* out,
                  const std::function<bool(qsizetype)>& keepGoing) const;
     bool preparePart(qsizetype from, qsizetype to, const std::function<bool(qsizetype)>& keepGoing);
-    void markSetPhrases(qsizetype from, qsizetype to);
+    void markSetPhrases(qsizetype from, qsizetype to, PhraseWordCache* phraseWords);
     void markTerms();
     bool inCompound(qsizetype k) const;
     bool usedAsConjunction(qsizetype k) const;
