@@ -17,9 +17,11 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace wv {
 
@@ -115,13 +117,15 @@ public:
     void start(std::function<void(JudgedAhead&)> work)
     {
         m_worker = std::jthread([this, work = std::move(work)] {
+            std::exception_ptr failure;
             try {
                 work(*this);
             } catch (...) {
-                const std::lock_guard lock(m_mutex);
-                m_failure = std::current_exception();
+                failure = std::current_exception();
             }
             const std::lock_guard lock(m_mutex);
+            std::move(m_batch.begin(), m_batch.end(), std::back_inserter(m_spans));
+            m_failure = failure;
             m_finished = true;
             m_ready.notify_all();
         });
@@ -129,10 +133,16 @@ public:
 
     bool stopping() const { return m_stop.load(std::memory_order_relaxed); }
 
+    // Handed over in batches: the walk that takes them is faster, and would
+    // otherwise be woken for every span.
     void publish(JudgedSpan&& span)
     {
+        m_batch.push_back(std::move(span));
+        if (m_batch.size() < BatchSize)
+            return;
         const std::lock_guard lock(m_mutex);
-        m_spans.push_back(std::move(span));
+        std::move(m_batch.begin(), m_batch.end(), std::back_inserter(m_spans));
+        m_batch.clear();
         m_ready.notify_all();
     }
 
@@ -140,15 +150,18 @@ public:
     // without it. An exception on the worker is thrown here.
     bool take(JudgedSpan& out)
     {
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [this] { return !m_spans.empty() || m_finished; });
-        if (m_spans.empty()) {
-            if (m_failure)
-                std::rethrow_exception(m_failure);
-            return false;
+        if (m_taken.empty()) {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [this] { return !m_spans.empty() || m_finished; });
+            if (m_spans.empty()) {
+                if (m_failure)
+                    std::rethrow_exception(m_failure);
+                return false;
+            }
+            std::swap(m_taken, m_spans);
         }
-        out = std::move(m_spans.front());
-        m_spans.pop_front();
+        out = std::move(m_taken.front());
+        m_taken.pop_front();
         return true;
     }
 
@@ -160,7 +173,10 @@ public:
     }
 
 private:
+    static constexpr size_t BatchSize = 256;
     std::atomic<bool> m_stop = false;
+    std::vector<JudgedSpan> m_batch; // the worker's, not yet handed over
+    std::deque<JudgedSpan> m_taken; // the walk's, handed over
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<JudgedSpan> m_spans;
