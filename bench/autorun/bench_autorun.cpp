@@ -172,6 +172,14 @@ qint64 cpuMs()
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// CPU time of every thread: a long text's fit is prepared and judged on two.
+qint64 processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 long peakResidentKiB()
 {
     rusage usage{};
@@ -195,7 +203,7 @@ int main(int argc, char** argv)
         {"extra-strong", "The reverse lookup."},
         {"html", "HTML mode (the markup test at every found span)."},
         {"literal", "The plain run: no fit to the sentence, names not left alone."},
-        {"one-thread", "Prepare the fit on one thread (the run's default splits a long text in two)."},
+        {"one-thread", "Prepare the fit and walk on one thread (the run's default splits a long text in two)."},
         {"query-baseline", "Also time one database query per tried span on this many spans and compare.", "n"},
         {"make-corpus", "Only write the prose file and stop."},
     });
@@ -259,14 +267,17 @@ int main(int argc, char** argv)
     const int repeat = std::max(1, parser.value("repeat").toInt());
     qint64 bestMs = std::numeric_limits<qint64>::max();
     qint64 bestCpuMs = bestMs;
+    qint64 bestAllCpuMs = bestMs;
     wv::AutoRunResult result;
     for (int i = 0; i < repeat; ++i) {
         result = {};
         timer.restart();
         cpu = cpuMs();
+        const qint64 allCpu = processCpuMs();
         result = wv::RunAutomatic(text, options, index);
         bestMs = std::min(bestMs, timer.elapsed());
         bestCpuMs = std::min(bestCpuMs, cpuMs() - cpu);
+        bestAllCpuMs = std::min(bestAllCpuMs, processCpuMs() - allCpu);
     }
 
     // One query per tried span, as a run without the in-memory index would
@@ -315,8 +326,10 @@ int main(int argc, char** argv)
           << "replaced:       " << result.replacedWords << " (" << result.replacedPercentage() << " %)\n"
           << "index:          " << index.entryCount() << " head words, loaded in " << loadMs << " ms (CPU "
           << loadCpuMs << " ms)\n"
-          << "run:            " << bestMs << " ms, CPU " << bestCpuMs << " ms (best of " << repeat << "), "
-          << qint64(double(result.totalWords) * 1000.0 / double(std::max<qint64>(bestCpuMs, 1))) << " tokens per CPU second\n"
+          << "run:            " << bestMs << " ms, CPU " << bestCpuMs << " ms on the calling thread, " << bestAllCpuMs
+          << " ms on all (best of " << repeat << "), "
+          << qint64(double(result.totalWords) * 1000.0 / double(std::max<qint64>(bestAllCpuMs, 1)))
+          << " tokens per CPU second\n"
           << "load + run:     " << loadMs + bestMs << " ms, CPU " << loadCpuMs + bestCpuMs << " ms\n"
           << "peak memory:    " << peakResidentKiB() / 1024 << " MiB (prose read: " << baseKiB / 1024
           << " MiB, index loaded: " << afterLoadKiB / 1024 << " MiB)" << Qt::endl;

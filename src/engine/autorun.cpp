@@ -12,8 +12,16 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace wv {
 
@@ -83,6 +91,100 @@ struct SpanInfo {
     bool userEntry = false; // written by hand: the fit takes its synonyms as given
 };
 
+struct SpanInfo;
+
+// The spans of a long text's second part and what the fit says of each,
+// worked out on a second thread while the run walks the first. Which spans
+// the walk finds does not depend on its random choices, and the fit's
+// verdict on a span only on the synonym put right before it
+// (SentenceFit::usableAhead), so the run there only draws.
+struct JudgedSpan {
+    qsizetype index = -1; // tokens index .. index + last
+    qsizetype last = 0;
+    qsizetype occurrence = 0;
+    const SpanInfo* info = nullptr; // the judging run's, which outlives the walk
+    SentenceFit::Ahead ahead; // unless bypassed
+};
+
+class JudgedAhead {
+public:
+    explicit JudgedAhead(qsizetype handoff) : handoff(handoff) {}
+    ~JudgedAhead() { stop(); }
+
+    // The first token of the part judged ahead.
+    const qsizetype handoff;
+
+    void start(std::function<void(JudgedAhead&)> work)
+    {
+        m_worker = std::jthread([this, work = std::move(work)] {
+            std::exception_ptr failure;
+            try {
+                work(*this);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard lock(m_mutex);
+            std::move(m_batch.begin(), m_batch.end(), std::back_inserter(m_spans));
+            m_failure = failure;
+            m_finished = true;
+            m_ready.notify_all();
+        });
+    }
+
+    bool stopping() const { return m_stop.load(std::memory_order_relaxed); }
+
+    // Handed over in batches: the walk that takes them is faster, and would
+    // otherwise be woken for every span.
+    void publish(JudgedSpan&& span)
+    {
+        m_batch.push_back(std::move(span));
+        if (m_batch.size() < BatchSize)
+            return;
+        const std::lock_guard lock(m_mutex);
+        std::move(m_batch.begin(), m_batch.end(), std::back_inserter(m_spans));
+        m_batch.clear();
+        m_ready.notify_all();
+    }
+
+    // The next span judged, in walk order; false when the worker ended
+    // without it. An exception on the worker is thrown here.
+    bool take(JudgedSpan& out)
+    {
+        if (m_taken.empty()) {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [this] { return !m_spans.empty() || m_finished; });
+            if (m_spans.empty()) {
+                if (m_failure)
+                    std::rethrow_exception(m_failure);
+                return false;
+            }
+            std::swap(m_taken, m_spans);
+        }
+        out = std::move(m_taken.front());
+        m_taken.pop_front();
+        return true;
+    }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+
+private:
+    static constexpr size_t BatchSize = 256;
+    std::atomic<bool> m_stop = false;
+    std::vector<JudgedSpan> m_batch; // the worker's, not yet handed over
+    std::deque<JudgedSpan> m_taken; // the walk's, handed over
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<JudgedSpan> m_spans;
+    bool m_finished = false;
+    std::exception_ptr m_failure;
+    std::jthread m_worker;
+};
+
 // One run over one text. The document changes only behind the point the walk
 // has reached, so the text after the run is built as it goes: m_out holds it
 // up to the last synonym, the source from m_copied on is still untouched.
@@ -127,12 +229,17 @@ public:
                     return m_progress(total > 0 ? done * tokens / total : 0, 2 * tokens);
                 };
             }
-            m_fit.emplace(m_text, spans, m_options.html, m_options.fit,
-                          m_options.fitResources.value_or(FitResources::forIndex(m_index)), m_options.grade, prepared);
+            m_fit = std::make_unique<SentenceFit>(m_text, spans, m_options.html, m_options.fit,
+                                                  m_options.fitResources.value_or(FitResources::forIndex(m_index)),
+                                                  m_options.grade, prepared);
             m_result.cancelled = m_fit->cancelled();
         }
-        if (!spans.empty() && !m_tables.isEmpty() && !m_result.cancelled)
+        if (!spans.empty() && !m_tables.isEmpty() && !m_result.cancelled) {
+            judgeSecondPartAhead();
             Reemp(qsizetype(spans.size()) - 1);
+            m_ahead.reset(); // stops the worker when the run was cancelled
+            m_judge.reset();
+        }
         recordPending();
         m_out.append(QStringView(m_text).sliced(m_copied));
         m_result.text = std::move(m_out);
@@ -143,11 +250,169 @@ public:
 private:
     const TokenSpan& span(qsizetype i) const { return (*m_spans)[size_t(i)]; }
 
+    // A long text's fitted choices: a second run on another thread judges
+    // the spans from a point near the middle on (JudgedAhead).
+    void judgeSecondPartAhead()
+    {
+        const qsizetype tokens = qsizetype(m_spans->size());
+        if (!m_fit || !m_options.fit.fitToSentence || tokens < SentenceFit::threadedFrom() || tokens < 2)
+            return;
+        // The walk there starts afresh at a token no span reaches over, so
+        // it finds the spans this walk will; at a sentence start, so no
+        // synonym of this walk stands right before its first.
+        qsizetype handoff = tokens / 2;
+        while (handoff < tokens && !(m_fit->startsSentence(handoff) && startsFresh(handoff)))
+            ++handoff;
+        if (handoff >= tokens)
+            return;
+        // The lane's running context must be summed as this walk's would be.
+        const qsizetype judgeFrom = m_fit->laneStart(handoff);
+        qsizetype from = judgeFrom;
+        while (from > 0 && !startsFresh(from))
+            --from;
+        static const AutoRunProgress noProgress;
+        m_judge = std::make_unique<AutomaticRun>(m_text, m_options, m_index, noProgress);
+        m_judge->m_spans = m_spans;
+        m_judge->m_fit = m_fit->newLane();
+        m_ahead = std::make_unique<JudgedAhead>(handoff);
+        try {
+            m_ahead->start([judge = m_judge.get(), from, judgeFrom](JudgedAhead& ahead) {
+                judge->judge(from, judgeFrom, ahead);
+            });
+        } catch (const std::system_error&) {
+            // No second thread: the run walks the whole text itself.
+            m_ahead.reset();
+            m_judge.reset();
+        }
+    }
+
+    // True when no span of several tokens found by the walk can reach over
+    // token i - 1 into token i.
+    bool startsFresh(qsizetype i)
+    {
+        const qsizetype window = WordPairWindow(m_options.wordPairs);
+        for (qsizetype j = std::max<qsizetype>(0, i - window + 1); j < i; ++j) {
+            for (qsizetype L = i - j; L < window && j + L < qsizetype(m_spans->size()); ++L) {
+                const QString w = lookupForm(j, L);
+                if (w.isEmpty())
+                    continue;
+                if (spanInfo(w, false) && m_fit->mayReplace(j, L))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The walk of Reemp from token from on, without the random choices: the
+    // verdicts of the spans from judgeFrom on, published from the handoff.
+    void judge(qsizetype from, qsizetype judgeFrom, JudgedAhead& ahead)
+    {
+        m_judging = &ahead;
+        m_judgeFrom = judgeFrom;
+        const qsizetype pairWindow = WordPairWindow(m_options.wordPairs);
+        const qsizetype lastIndex = qsizetype(m_spans->size()) - 1;
+        for (qsizetype i = from; i <= lastIndex; ++i) {
+            if (ahead.stopping())
+                return;
+            SentenceFit::probeSecondThread(i);
+            qsizetype L = std::min(pairWindow - 1, lastIndex - i);
+            for (; L >= 0; --L) {
+                if (trySpan(i, L))
+                    break;
+            }
+            if (L > 0)
+                i += L;
+            else if (L < 0)
+                m_searchCursor = std::max(m_searchCursor, span(i).end());
+        }
+    }
+
+    // On the judging run: a span found, with the fit's verdict from the
+    // handoff on; before it only the running context is summed.
+    void judgeSpan(qsizetype i, qsizetype L, const SpanInfo& info, qsizetype occurrence)
+    {
+        if (i < m_judging->handoff) {
+            if (i >= m_judgeFrom && !info.bypassed)
+                m_fit->usable(i, L, info.word, info.choices, info.userEntry);
+            return;
+        }
+        if (info.bypassed) {
+            m_judging->publish({i, L, occurrence, &info, {}});
+            return;
+        }
+        // The synonyms the run may have put right before: those of the
+        // span judged last, when it ends there.
+        QStringList previous;
+        if (m_previousJudged.index >= 0 && m_previousJudged.index + m_previousJudged.last == i - 1) {
+            const auto add = [&](const QStringList& usable) {
+                for (const QString& u : usable) {
+                    const QString synonym = insertedForm(u, m_previousWord).toLower();
+                    if (!previous.contains(synonym))
+                        previous.append(synonym);
+                }
+            };
+            add(m_previousJudged.ahead.usable);
+            for (const auto& after : m_previousJudged.ahead.after)
+                add(after.second);
+        }
+        JudgedSpan judged{i, L, occurrence, &info,
+                          m_fit->usableAhead(i, L, info.word, info.choices, info.userEntry, previous)};
+        m_previousJudged = judged;
+        m_previousWord = info.word;
+        m_judging->publish(std::move(judged));
+    }
+
+    // The fit's verdict on a span: from the judging run past the handoff.
+    QStringList fittedChoices(qsizetype i, qsizetype L, const SpanInfo& info)
+    {
+        if (m_judged)
+            return m_fit->usableNow(i, m_judged->ahead);
+        return m_fit->usable(i, L, info.word, info.choices, info.userEntry);
+    }
+
+    // The walk past the handoff: the spans the judging run found, in order.
+    // Progress is told at the tokens Reemp would tell it at, so a cancelled
+    // run stops where it would.
+    bool drawJudged(qsizetype lastIndex, qsizetype& nextProgress)
+    {
+        qsizetype next = m_ahead->handoff; // tokens before this were walked
+        const auto walkedThrough = [&](qsizetype to) {
+            while (m_progress) {
+                const qsizetype i = std::max(nextProgress, next);
+                if (i > to)
+                    break;
+                nextProgress = i + ProgressEvery;
+                if (!m_progress(m_progressBase + i, m_progressBase + lastIndex + 1)) {
+                    m_result.cancelled = true;
+                    return false;
+                }
+            }
+            return true;
+        };
+        JudgedSpan judged;
+        while (m_ahead->take(judged)) {
+            const qsizetype i = judged.index;
+            if (!walkedThrough(i))
+                return false;
+            next = i + judged.last + 1;
+            ++m_windowCount;
+            m_judged = &judged;
+            chooseAndReplace(i, judged.last, *judged.info, judged.occurrence);
+            m_judged = nullptr;
+        }
+        return walkedThrough(lastIndex);
+    }
+
     void Reemp(qsizetype lastIndex)
     {
         const qsizetype pairWindow = WordPairWindow(m_options.wordPairs);
         qsizetype nextProgress = 0; // i jumps over the tokens of a found span
         for (qsizetype i = 0; i <= lastIndex; ++i) {
+            if (m_ahead && i == m_ahead->handoff) {
+                if (!drawJudged(lastIndex, nextProgress))
+                    return;
+                break;
+            }
             if (i >= nextProgress && m_progress) {
                 nextProgress = i + ProgressEvery;
                 if (!m_progress(m_progressBase + i, m_progressBase + lastIndex + 1)) {
@@ -181,6 +446,11 @@ private:
         const qsizetype occurrence = locate(info->word, i, L);
         if (occurrence < 0)
             return false; // the span's text is not in the document as one piece: try shorter spans
+        if (m_judging) {
+            m_searchCursor = occurrence + info->word.size();
+            judgeSpan(i, L, *info, occurrence);
+            return true;
+        }
         ++m_windowCount;
         m_searchCursor = occurrence;
         chooseAndReplace(i, L, *info, occurrence);
@@ -331,7 +601,7 @@ private:
             return;
         QString synonym = info.firstChoice[size_t(r)];
         if (m_fit && m_options.fit.fitToSentence) {
-            const QStringList usable = m_fit->usable(i, L, info.word, info.choices, info.userEntry);
+            const QStringList usable = fittedChoices(i, L, info);
             if (usable.isEmpty())
                 return;
             synonym = insertedForm(Random_word(usable, m_random.next()), info.word);
@@ -418,7 +688,16 @@ private:
     RunRandom m_random;
 
     const std::vector<TokenSpan>* m_spans = nullptr;
-    std::optional<SentenceFit> m_fit;
+    std::unique_ptr<SentenceFit> m_fit;
+    std::unique_ptr<AutomaticRun> m_judge; // the run that judges the second part ...
+    std::unique_ptr<JudgedAhead> m_ahead; // ... on its thread, and its verdicts
+    // On a judging run (judge()): where the verdicts go, from which token on
+    // spans are judged, and the last span judged with its word.
+    JudgedAhead* m_judging = nullptr;
+    qsizetype m_judgeFrom = 0;
+    JudgedSpan m_previousJudged;
+    QString m_previousWord;
+    const JudgedSpan* m_judged = nullptr; // the span being drawn past the handoff
     qint64 m_progressBase = 0; // the steps of the fit's preparation before the run's
     MarkupIndex m_markup; // of the source, told of the synonyms that bring markup
     int m_windowCount = 0;

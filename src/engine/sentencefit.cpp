@@ -268,9 +268,15 @@ void SentenceFit::prepare(bool html, const Progress& progress)
         std::exception_ptr failure;
         std::jthread worker([&] {
             try {
-                tagged = tagPart(tokens, split, n, tags, [&](qsizetype) { return !stop.load(std::memory_order_relaxed); });
+                tagged = tagPart(tokens, split, n, tags, [&](qsizetype k) {
+                    probeSecondThread(split + k);
+                    return !stop.load(std::memory_order_relaxed);
+                });
                 if (tagged)
-                    preparePart(split, n, [&](qsizetype) { return !stop.load(std::memory_order_relaxed); });
+                    preparePart(split, n, [&](qsizetype k) {
+                        probeSecondThread(split + k);
+                        return !stop.load(std::memory_order_relaxed);
+                    });
             } catch (...) {
                 tagged = false;
                 failure = std::current_exception();
@@ -328,10 +334,103 @@ void SentenceFit::prepare(bool html, const Progress& progress)
 }
 
 qsizetype SentenceFit::s_threadedFrom = 1 << 16;
+std::function<void(qsizetype)> SentenceFit::s_secondThreadProbe;
 
 void SentenceFit::setThreadedPreparationFrom(qsizetype tokens)
 {
     s_threadedFrom = tokens;
+}
+
+void SentenceFit::setSecondThreadProbe(std::function<void(qsizetype token)> probe)
+{
+    s_secondThreadProbe = std::move(probe);
+}
+
+void SentenceFit::probeSecondThread(qsizetype token)
+{
+    if (s_secondThreadProbe)
+        s_secondThreadProbe(token);
+}
+
+SentenceFit::SentenceFit(const SentenceFit& prepared, LaneTag)
+    : m_text(prepared.m_text)
+    , m_spans(prepared.m_spans)
+    , m_settings(prepared.m_settings)
+    , m_res(prepared.m_res)
+    , m_grade(prepared.m_grade)
+    , m_thresholds(prepared.m_thresholds)
+    , m_tags(prepared.m_tags)
+    , m_infoStore(prepared.m_infoStore)
+    , m_cancelled(prepared.m_cancelled)
+{
+}
+
+std::unique_ptr<SentenceFit> SentenceFit::newLane() const
+{
+    return std::unique_ptr<SentenceFit>(new SentenceFit(*this, LaneTag{}));
+}
+
+qsizetype SentenceFit::laneStart(qsizetype handoff) const
+{
+    // contextAt starts its sum afresh where the window's first token enters
+    // a new stretch of ContextRefresh tokens, whatever was asked before.
+    const qsizetype block = std::max<qsizetype>(0, handoff - ContextReach) / ContextRefresh * ContextRefresh;
+    return block == 0 ? 0 : block + ContextReach;
+}
+
+SentenceFit::Ahead SentenceFit::usableAhead(qsizetype i, qsizetype L, const QString& word,
+                                            const QStringList& candidates, bool userEntry,
+                                            const QStringList& previousSynonyms)
+{
+    // Only repeatsNeighbour reads what the run put before; where it answers
+    // the same for every candidate it was asked about, so does usable().
+    Ahead ahead;
+    m_lastEnd = -1;
+    m_lastSynonym.clear();
+    const bool follows = i > 0 && !m_info[size_t(i)].sentenceStart && !previousSynonyms.isEmpty();
+    m_tested.clear();
+    m_recordTested = follows;
+    try {
+        ahead.usable = usable(i, L, word, candidates, userEntry);
+    } catch (...) {
+        m_recordTested = false;
+        throw;
+    }
+    m_recordTested = false;
+    if (!follows || m_tested.isEmpty())
+        return ahead;
+    const QStringList tested = std::move(m_tested);
+    m_tested = {};
+    for (const QString& previous : previousSynonyms) {
+        if (std::any_of(ahead.after.begin(), ahead.after.end(), [&](const auto& a) { return a.first == previous; }))
+            continue;
+        m_lastEnd = i - 1;
+        m_lastSynonym = previous;
+        const bool changes = std::any_of(tested.begin(), tested.end(), [&](const QString& c) {
+            const bool now = repeatsNeighbour(i, L, c);
+            m_lastEnd = -1;
+            const bool before = repeatsNeighbour(i, L, c);
+            m_lastEnd = i - 1;
+            return now != before;
+        });
+        // contextAt answers a second question at the same token unchanged.
+        if (changes)
+            ahead.after.emplace_back(previous, usable(i, L, word, candidates, userEntry));
+        m_lastEnd = -1;
+        m_lastSynonym.clear();
+    }
+    return ahead;
+}
+
+const QStringList& SentenceFit::usableNow(qsizetype i, const Ahead& ahead) const
+{
+    if (m_lastEnd == i - 1 && i > 0 && !m_info[size_t(i)].sentenceStart) {
+        for (const auto& [previous, usable] : ahead.after) {
+            if (previous == m_lastSynonym)
+                return usable;
+        }
+    }
+    return ahead.usable;
 }
 
 // The first token from the middle on that begins a sentence for the fit and
@@ -367,6 +466,7 @@ bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<
 {
     constexpr qsizetype ReportEvery = 4096;
     const PosTag* tags = m_tags.constData();
+    PhraseWordCache phraseWords; // this part's thread's own
     qsizetype sentence = from;
     for (qsizetype i = from; i < to; ++i) {
         if ((i - from) % ReportEvery == 0 && !keepGoing(i - from))
@@ -386,7 +486,7 @@ bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<
         }
         t.sentenceStart = start;
         if (start && i > sentence) {
-            markSetPhrases(sentence, i);
+            markSetPhrases(sentence, i, &phraseWords);
             sentence = i;
         }
         if (m_res.languageModel && !word.isEmpty()
@@ -399,7 +499,7 @@ bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<
         }
     }
     if (to > sentence)
-        markSetPhrases(sentence, to);
+        markSetPhrases(sentence, to, &phraseWords);
     return true;
 }
 
@@ -487,7 +587,7 @@ bool SentenceFit::usedAsConjunction(qsizetype k) const
     return t != PosTag::IN && t != PosTag::TO && t != PosTag::RP;
 }
 
-void SentenceFit::markSetPhrases(qsizetype from, qsizetype to)
+void SentenceFit::markSetPhrases(qsizetype from, qsizetype to, PhraseWordCache* phraseWords)
 {
     if (!m_res.senses || !m_settings.leaveNamesAlone)
         return;
@@ -504,7 +604,7 @@ void SentenceFit::markSetPhrases(qsizetype from, qsizetype to)
     }
     if (words.size() < 2)
         return;
-    const QList<bool> in = m_res.senses->inSetPhrase(words, tags);
+    const QList<bool> in = m_res.senses->inSetPhrase(words, tags, phraseWords);
     for (qsizetype k = 0; k < in.size() && k < at.size(); ++k)
         m_info[size_t(at[k])].inPhrase = in[k];
 }
@@ -594,6 +694,8 @@ void SentenceFit::noteReplacement(qsizetype i, qsizetype L, const QString& synon
 // word next to it (or one the run has just put there).
 bool SentenceFit::repeatsNeighbour(qsizetype i, qsizetype L, const QString& candidate) const
 {
+    if (m_recordTested)
+        m_tested.append(candidate);
     const QString c = candidate.toLower();
     const auto sameStem = [](QStringView a, QStringView b) {
         if (a.compare(b, Qt::CaseInsensitive) == 0)

@@ -22,11 +22,14 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace wv {
 
 class LanguageModel;
+class PhraseWordCache;
 class PosTagger;
 class SenseIndex;
 class SynonymIndex;
@@ -132,10 +135,42 @@ public:
 
     PosTag tagAt(qsizetype i) const { return i >= 0 && i < m_tags.size() ? m_tags[i] : PosTag::Unknown; }
     QStringView plainWordAt(qsizetype i) const;
+    bool startsSentence(qsizetype i) const
+    {
+        return i >= 0 && size_t(i) < m_info.size() && m_info[size_t(i)].sentenceStart;
+    }
 
-    // Texts of at least this many tokens are prepared on two threads (the
-    // result is the same); for tests and benchmarks.
+    // Texts of at least this many tokens are prepared, and walked by the
+    // automatic run, on two threads (the result is the same); for tests and
+    // benchmarks.
     static void setThreadedPreparationFrom(qsizetype tokens);
+    static qsizetype threadedFrom() { return s_threadedFrom; }
+    // Called on the second thread as it takes up tokens (preparation and
+    // automatic run); for tests, which throw from it.
+    static void setSecondThreadProbe(std::function<void(qsizetype token)> probe);
+    static void probeSecondThread(qsizetype token);
+
+    // A second walker over the same prepared document, for another thread:
+    // it shares the preparation (read only) and keeps its own running state.
+    std::unique_ptr<SentenceFit> newLane() const;
+    // A lane that is to judge like the run from token handoff on must judge
+    // every span from this token on: the running context is summed afresh
+    // there.
+    qsizetype laneStart(qsizetype handoff) const;
+
+    // usable() worked out ahead of the run, on a lane: the answer when the run
+    // has put no synonym right before token i, and for those of
+    // previousSynonyms (lower case, the synonyms the run may have just put in
+    // place of the tokens ending at i - 1) that would change it, the answer
+    // then.
+    struct Ahead {
+        QStringList usable;
+        std::vector<std::pair<QString, QStringList>> after;
+    };
+    Ahead usableAhead(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates, bool userEntry,
+                      const QStringList& previousSynonyms);
+    // Of an answer worked out ahead, the one usable() would give now.
+    const QStringList& usableNow(qsizetype i, const Ahead& ahead) const;
 
 private:
     struct TokenInfo {
@@ -150,12 +185,14 @@ private:
         qint32 lm = -1; // id in the language model
     };
 
+    struct LaneTag {};
+    SentenceFit(const SentenceFit& prepared, LaneTag);
     void prepare(bool html, const Progress& progress);
     qsizetype splitPoint(const QList<QStringView>& tokens) const;
     bool tagPart(const QList<QStringView>& tokens, qsizetype from, qsizetype to, PosTag* out,
                  const std::function<bool(qsizetype)>& keepGoing) const;
     bool preparePart(qsizetype from, qsizetype to, const std::function<bool(qsizetype)>& keepGoing);
-    void markSetPhrases(qsizetype from, qsizetype to);
+    void markSetPhrases(qsizetype from, qsizetype to, PhraseWordCache* phraseWords);
     void markTerms();
     bool inCompound(qsizetype k) const;
     bool usedAsConjunction(qsizetype k) const;
@@ -189,8 +226,11 @@ private:
     const FitThresholds m_thresholds;
 
     static qsizetype s_threadedFrom;
+    static std::function<void(qsizetype)> s_secondThreadProbe;
     QList<PosTag> m_tags;
-    std::vector<TokenInfo> m_info;
+    // Shared with the lanes.
+    std::shared_ptr<std::vector<TokenInfo>> m_infoStore = std::make_shared<std::vector<TokenInfo>>();
+    std::vector<TokenInfo>& m_info = *m_infoStore;
     bool m_cancelled = false;
 
     // The running context: content-word vectors of tokens [m_lo, m_hi).
@@ -200,6 +240,10 @@ private:
     QHash<QString, QStringList> m_offers; // "tag word" -> offers
     qsizetype m_lastEnd = -1; // the last token the run replaced ...
     QString m_lastSynonym; // ... and its synonym, in lower case
+    // While usableAhead asks: the candidates checked against the synonym
+    // right before.
+    mutable QStringList m_tested;
+    mutable bool m_recordTested = false;
 };
 
 } // namespace wv

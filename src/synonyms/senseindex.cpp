@@ -829,23 +829,13 @@ QStringList SenseIndex::offers(QStringView word, PosTag tag, int grade) const
     return out;
 }
 
-QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList<PosTag>& tags) const
+QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList<PosTag>& tags,
+                                    PhraseWordCache* cache) const
 {
     const qsizetype n = words.size();
     QList<bool> marks(n, false);
     if (m_data->phrases.empty() || n < 2)
         return marks;
-    QStringList surface, base;
-    surface.reserve(n);
-    base.reserve(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        surface << keyOf(words[i]);
-        const PosTag tag = i < tags.size() ? tags[i] : PosTag::Unknown;
-        QString b = lemma(words[i], tag);
-        if (tag == PosTag::Unknown && b == surface.back())
-            b = m_data->lemma(surface.back(), WordClass::Verb, Inflection::Gerund);
-        base << b;
-    }
     // All base forms, all as written, a verb's base form first with the rest
     // as written ("took place", "going to"), and that with a possessive as
     // the thesaurus writes it ("dragged their feet": "drag one's feet"); the
@@ -853,27 +843,66 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
     static const QSet<QString> possessives{QStringLiteral("my"), QStringLiteral("your"), QStringLiteral("his"),
                                            QStringLiteral("her"), QStringLiteral("its"), QStringLiteral("our"),
                                            QStringLiteral("their")};
-    std::vector<QByteArray> surfaceUtf8, baseUtf8, genericUtf8;
-    surfaceUtf8.resize(size_t(n));
-    baseUtf8.resize(size_t(n));
-    genericUtf8.resize(size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        surfaceUtf8[size_t(i)] = surface[i].toUtf8();
-        baseUtf8[size_t(i)] = base[i].toUtf8();
-        genericUtf8[size_t(i)] = possessives.contains(surface[i]) ? QByteArrayLiteral("one's") : surfaceUtf8[size_t(i)];
-    }
-    const qsizetype longest = qsizetype(m_data->maxPhraseWords);
     const auto startsPhrase = [&](const QByteArray& word) {
         return (m_data->phraseFlags(std::string_view(word.constData(), size_t(word.size()))) & Data::PrefixFlag) != 0;
     };
-    QByteArray key;
+    using Word = PhraseWordCache::Word;
+    const auto phraseWord = [&](QStringView word, PosTag tag) {
+        Word w;
+        const QString surface = keyOf(word);
+        QString b = lemma(word, tag);
+        if (tag == PosTag::Unknown && b == surface)
+            b = m_data->lemma(surface, WordClass::Verb, Inflection::Gerund);
+        w.surface = surface.toUtf8();
+        w.base = b == surface ? w.surface : b.toUtf8();
+        w.generic = possessives.contains(surface) ? QByteArrayLiteral("one's") : w.surface;
+        w.surfaceStarts = startsPhrase(w.surface);
+        w.baseStarts = w.base == w.surface ? w.surfaceStarts : startsPhrase(w.base);
+        return w;
+    };
+    // Words repeat: most are found in the cache, with nothing allocated.
+    constexpr qsizetype CacheLimit = 1 << 15;
+    thread_local QString key;
+    std::vector<QByteArray> surfaceUtf8, baseUtf8, genericUtf8;
+    std::vector<char> surfaceStartsAt, baseStartsAt;
+    surfaceUtf8.resize(size_t(n));
+    baseUtf8.resize(size_t(n));
+    genericUtf8.resize(size_t(n));
+    surfaceStartsAt.resize(size_t(n));
+    baseStartsAt.resize(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const PosTag tag = i < tags.size() ? tags[i] : PosTag::Unknown;
+        Word computed;
+        const Word* w = &computed;
+        if (cache) {
+            QHash<QString, Word>& memo = cache->m_words;
+            key.truncate(0);
+            key.append(QChar(char16_t(tag)));
+            key.append(words[i]);
+            auto it = memo.constFind(key);
+            if (it == memo.constEnd()) {
+                if (memo.size() >= CacheLimit)
+                    memo.clear();
+                it = memo.insert(QString(key.constData(), key.size()), phraseWord(words[i], tag));
+            }
+            w = &*it;
+        } else {
+            computed = phraseWord(words[i], tag);
+        }
+        surfaceUtf8[size_t(i)] = w->surface;
+        baseUtf8[size_t(i)] = w->base;
+        genericUtf8[size_t(i)] = w->generic;
+        surfaceStartsAt[size_t(i)] = w->surfaceStarts;
+        baseStartsAt[size_t(i)] = w->baseStarts;
+    }
+    const qsizetype longest = qsizetype(m_data->maxPhraseWords);
+    QByteArray probe;
     for (qsizetype start = 0; start < n; ++start) {
         qsizetype best = 0;
         // A variant that probes the same keys as one before it, or whose
         // first word starts no phrase, finds nothing new.
-        const bool surfaceStarts = startsPhrase(surfaceUtf8[size_t(start)]);
-        const bool baseStarts = baseUtf8[size_t(start)] == surfaceUtf8[size_t(start)] ? surfaceStarts
-                                                                                       : startsPhrase(baseUtf8[size_t(start)]);
+        const bool surfaceStarts = surfaceStartsAt[size_t(start)];
+        const bool baseStarts = baseStartsAt[size_t(start)];
         bool baseIsSurface = true, genericIsSurface = true;
         for (qsizetype k = start + 1; k < n && k - start < longest; ++k) {
             baseIsSurface = baseIsSurface && baseUtf8[size_t(k)] == surfaceUtf8[size_t(k)];
@@ -885,13 +914,13 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
                 continue;
             if ((variant == 2 && (firstIsSurface || baseIsSurface)) || (variant == 3 && genericIsSurface))
                 continue;
-            key.clear();
+            probe.clear();
             for (qsizetype k = start; k < n && k - start < longest; ++k) {
                 if (k > start)
-                    key += ' ';
+                    probe += ' ';
                 const bool useBase = variant == 1 || (variant >= 2 && k == start);
-                key += useBase ? baseUtf8[size_t(k)] : variant == 3 ? genericUtf8[size_t(k)] : surfaceUtf8[size_t(k)];
-                const std::string_view v(key.constData(), size_t(key.size()));
+                probe += useBase ? baseUtf8[size_t(k)] : variant == 3 ? genericUtf8[size_t(k)] : surfaceUtf8[size_t(k)];
+                const std::string_view v(probe.constData(), size_t(probe.size()));
                 const quint32 flags = m_data->phraseFlags(v);
                 if (!(flags & Data::PrefixFlag))
                     break;

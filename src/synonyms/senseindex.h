@@ -8,6 +8,8 @@
 
 #include "engine/postag.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,17 @@ namespace wv {
 class Database;
 class SnapshotFile;
 class SnapshotWriter;
+
+// What SenseIndex::inSetPhrase works out for each word and tag.
+class PhraseWordCache {
+private:
+    friend class SenseIndex;
+    struct Word {
+        QByteArray surface, base, generic; // as written, base form, a possessive as "one's"
+        bool surfaceStarts = false, baseStarts = false; // a phrase may begin with it
+    };
+    QHash<QString, Word> m_words; // tag, then the word as written
+};
 
 class SenseIndex {
 public:
@@ -60,7 +73,10 @@ public:
     // For each word of a sentence (with its tags): true when it belongs to a
     // known multi-word expression ("took place", "as well as", "take to",
     // "going to", "Rhode Island"), matched on base forms.
-    QList<bool> inSetPhrase(const QList<QStringView>& words, const QList<PosTag>& tags) const;
+    // A caller that asks for many sentences keeps what is worked out for each
+    // word in a cache of its own (one per thread).
+    QList<bool> inSetPhrase(const QList<QStringView>& words, const QList<PosTag>& tags,
+                            PhraseWordCache* cache = nullptr) const;
 
 private:
     struct Data;

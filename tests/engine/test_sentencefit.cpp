@@ -18,8 +18,10 @@
 #include <QSet>
 #include <QtTest>
 
+#include <atomic>
 #include <limits>
 #include <random>
+#include <stdexcept>
 
 using namespace wv;
 
@@ -58,22 +60,6 @@ class TestSentenceFit : public QObject {
     std::unique_ptr<wvtest::TempHome> m_home;
     SynonymIndex m_index;
 
-    // The bundled English database, with its side data, for the rules that
-    // need the real thesaurus and language model.
-    bool loadBundled(SynonymIndex& index)
-    {
-        const QString bundled = findBundledDatabase(QStringLiteral("synonyms.mdb"), bundledDatabaseFolders());
-        if (bundled.isEmpty())
-            return false;
-        const QString path = m_home->file(QStringLiteral("bundled.mdb"));
-        QFile::remove(path);
-        if (!QFile::copy(bundled, path))
-            return false;
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        index.load(path, synonymDatabasePassword());
-        return true;
-    }
-
     // A run with the given options; the tagger only when asked for, so that
     // the rules are tested on their own.
     AutoRunResult run(const QString& text, FitSettings fit, bool tagger = false, quint64 seed = 7,
@@ -89,6 +75,66 @@ class TestSentenceFit : public QObject {
         res.vectors = &WordVectors::english();
         options.fitResources = res;
         return RunAutomatic(text, options, m_index);
+    }
+
+    // The bundled English database, copied once into the test's home.
+    std::unique_ptr<SynonymIndex> m_bundled;
+    const SynonymIndex* bundledIndex()
+    {
+        if (m_bundled)
+            return m_bundled.get();
+        const QString bundled = findBundledDatabase(QStringLiteral("synonyms.mdb"), bundledDatabaseFolders());
+        if (bundled.isEmpty())
+            return nullptr;
+        const QString path = m_home->file(QStringLiteral("bundled-walk.mdb"));
+        QFile::remove(path);
+        if (!QFile::copy(bundled, path))
+            return nullptr;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        m_bundled = std::make_unique<SynonymIndex>();
+        m_bundled->load(path, synonymDatabasePassword());
+        return m_bundled.get();
+    }
+
+    // Sentences of everyday prose in a random order: names, quotations, set
+    // phrases, repeated words and content words side by side.
+    static QString mixedText(int sentences, unsigned seed)
+    {
+        static const QStringList pool{
+            QStringLiteral("We met Mr. Brown at the U.S. border, and the rush hour traffic was heavy."),
+            QStringLiteral("\"Is the house far from the river?\" she asked quietly."),
+            QStringLiteral("The students' books lay on the large table for a long time..."),
+            QStringLiteral("He took part in the meeting as well as the dinner!"),
+            QStringLiteral("Prices rose slowly (very slowly) over the years; nobody cared."),
+            QStringLiteral("Dr. Lee quickly wrote a short letter to the old city council:"),
+            QStringLiteral("the children played happily in the beautiful garden near the ancient church."),
+            QStringLiteral("Trip after trip, the tired driver carried heavy boxes to the small shop.\r\n"),
+            QStringLiteral("A difficult problem requires a careful answer and a clear mind."),
+            QStringLiteral("The quick decision helped the small company grow rapidly in difficult markets."),
+            QStringLiteral("Big houses need big gardens, large windows and strong walls."),
+            QStringLiteral("She answered the difficult question with a brief, honest, simple reply."),
+            QStringLiteral("Their main aim was to improve the poor roads of the remote valley.\r\n\r\n"),
+            QStringLiteral("Many people believe that modern cities grow too fast for their schools."),
+            // The synonym put for "pick" may be one for "choose" too.
+            QStringLiteral("The client can transparently pick, choose and fall back between mirrors."),
+        };
+        std::mt19937 random(seed);
+        QString text;
+        for (int k = 0; k < sentences; ++k)
+            text += pool[qsizetype(random() % pool.size())] + u' ';
+        return text;
+    }
+
+    // The run with the text prepared and walked on one thread, then on two.
+    static void runBothWays(const QString& text, const AutoRunOptions& options, const SynonymIndex& index,
+                            AutoRunResult& single, AutoRunResult& threaded, qsizetype threadedFrom = 1000,
+                            const AutoRunProgress& progress = {})
+    {
+        SentenceFit::setThreadedPreparationFrom(std::numeric_limits<qsizetype>::max());
+        single = RunAutomatic(text, options, index, progress);
+        SentenceFit::setThreadedPreparationFrom(threadedFrom);
+        threaded = RunAutomatic(text, options, index, progress);
+        SentenceFit::setThreadedPreparationFrom(1 << 16);
     }
 
 private slots:
@@ -403,9 +449,10 @@ private slots:
     // and verdict, and the runs themselves, are those of one thread.
     void threadedPreparationSameAsOneThread()
     {
-        SynonymIndex index;
-        if (!loadBundled(index))
+        const SynonymIndex* bundled = bundledIndex();
+        if (!bundled)
             QSKIP("no bundled database");
+        const SynonymIndex& index = *bundled;
         const FitResources res = FitResources::forIndex(index);
         const QStringList sentences{
             QStringLiteral("We met Mr. Brown at the U.S. border, and the rush hour traffic was heavy."),
@@ -456,9 +503,10 @@ private slots:
     // the same adverb before anything else is a word like others.
     void approximationOfAFigureKept()
     {
-        SynonymIndex index;
-        if (!loadBundled(index))
+        const SynonymIndex* bundled = bundledIndex();
+        if (!bundled)
             QSKIP("no bundled database");
+        const SynonymIndex& index = *bundled;
         AutoRunOptions options;
         options.seed = 3;
         const QString figures = QStringLiteral("Last year nearly 180,000 students finished school, and nearly $2 billion was spent on it.");
@@ -466,6 +514,191 @@ private slots:
         QVERIFY2(kept.contains(QLatin1String("nearly 180,000")) && kept.contains(QLatin1String("nearly $2")), qPrintable(kept));
         const AutoRunResult other = RunAutomatic(QStringLiteral("We have convinced nearly every state to raise its standards."), options, index);
         QVERIFY2(other.text.contains(QLatin1String("virtually every")), qPrintable(other.text));
+    }
+
+    // A long text's second part is judged on a second thread while the run
+    // walks the first; the run there only draws: the result is that of one
+    // thread, whatever the options, and for a short text too.
+    void threadedWalkSameAsOneThread_data()
+    {
+        QTest::addColumn<int>("grade");
+        QTest::addColumn<int>("sentences");
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("extraStrong");
+        QTest::addColumn<bool>("wordPairs");
+        QTest::addColumn<int>("patternN"); // 0: everything
+        QTest::addColumn<bool>("leaveNames");
+        for (int grade : {100, 80, 60}) {
+            const QByteArray g = QByteArray::number(grade);
+            QTest::newRow("plain " + g) << grade << 1500 << false << false << true << 0 << true;
+            QTest::newRow("short " + g) << grade << 3 << false << false << true << 0 << true;
+        }
+        QTest::newRow("web source") << 100 << 1500 << true << false << true << 0 << true;
+        QTest::newRow("extra strong") << 80 << 1500 << false << true << true << 0 << true;
+        QTest::newRow("single words") << 60 << 1500 << false << false << false << 0 << true;
+        QTest::newRow("pattern 3/7") << 100 << 1500 << false << false << true << 3 << true;
+        QTest::newRow("names replaced") << 60 << 1500 << false << false << true << 0 << false;
+    }
+
+    void threadedWalkSameAsOneThread()
+    {
+        QFETCH(int, grade);
+        QFETCH(int, sentences);
+        QFETCH(bool, html);
+        QFETCH(bool, extraStrong);
+        QFETCH(bool, wordPairs);
+        QFETCH(int, patternN);
+        QFETCH(bool, leaveNames);
+        const SynonymIndex* index = bundledIndex();
+        if (!index)
+            QSKIP("no bundled database");
+        QString text = mixedText(sentences, unsigned(grade + sentences));
+        if (html)
+            text = QStringLiteral("<html><body><p class=\"big\">") + text.replace(QStringLiteral("\r\n"), QStringLiteral("</p><p>"))
+                + QStringLiteral("</p></body></html>");
+        AutoRunOptions options;
+        options.grade = grade;
+        options.seed = quint64(grade) * 7 + quint64(sentences);
+        options.html = html;
+        options.extraStrong = extraStrong;
+        options.wordPairs = wordPairs;
+        if (patternN > 0)
+            options.pattern = ReplacePattern(patternN, 7);
+        options.fit = FitSettings{true, leaveNames};
+        std::atomic<qint64> probed = 0;
+        SentenceFit::setSecondThreadProbe([&probed](qsizetype) { ++probed; });
+        AutoRunResult single, threaded;
+        runBothWays(text, options, *index, single, threaded);
+        SentenceFit::setSecondThreadProbe({});
+        if (sentences > 100) {
+            QVERIFY(probed > single.totalWords / 4); // the second thread took up the walk's second part
+            QVERIFY(single.replacedWords > 50);
+        }
+        QCOMPARE(threaded.text, single.text);
+        QCOMPARE(threaded.replacements, single.replacements);
+        QCOMPARE(threaded.replacedWords, single.replacedWords);
+        QVERIFY(threaded.edits == single.edits);
+        QCOMPARE(threaded.trail.entries(), single.trail.entries());
+    }
+
+    // An exception on the second thread, in the preparation or in the walk,
+    // reaches the caller once the other thread has stopped; the next run is
+    // whole again.
+    void secondThreadFailureReachesCaller_data()
+    {
+        QTest::addColumn<int>("throwAtCall");
+        QTest::newRow("preparation") << 1; // its first question comes from the fit's preparation
+        QTest::newRow("walk") << 3000; // the preparation asks a handful of times, the walk at every token
+    }
+
+    void secondThreadFailureReachesCaller()
+    {
+        QFETCH(int, throwAtCall);
+        const SynonymIndex* index = bundledIndex();
+        if (!index)
+            QSKIP("no bundled database");
+        const QString text = mixedText(1500, 11);
+        AutoRunOptions options;
+        options.seed = 3;
+        std::atomic<int> calls = 0;
+        SentenceFit::setSecondThreadProbe([&calls, throwAtCall](qsizetype) {
+            if (++calls == throwAtCall)
+                throw std::runtime_error("second thread");
+        });
+        SentenceFit::setThreadedPreparationFrom(1000);
+        bool thrown = false;
+        try {
+            RunAutomatic(text, options, *index);
+        } catch (const std::runtime_error& e) {
+            thrown = QByteArray(e.what()) == "second thread";
+        }
+        SentenceFit::setSecondThreadProbe({});
+        QVERIFY(thrown);
+        QVERIFY(calls >= throwAtCall);
+        AutoRunResult single, threaded;
+        runBothWays(text, options, *index, single, threaded);
+        QVERIFY(!threaded.cancelled);
+        QCOMPARE(threaded.text, single.text);
+    }
+
+    // An exception on the run's own thread while the second walks stops
+    // that one and reaches the caller.
+    void failureWhileSecondThreadWalks()
+    {
+        const SynonymIndex* index = bundledIndex();
+        if (!index)
+            QSKIP("no bundled database");
+        const QString text = mixedText(1500, 12);
+        const qint64 tokens = qint64(DocumentTokenSpans(text, false).size());
+        AutoRunOptions options;
+        options.seed = 4;
+        SentenceFit::setThreadedPreparationFrom(1000);
+        std::atomic<qint64> probed = 0;
+        SentenceFit::setSecondThreadProbe([&probed](qsizetype) { ++probed; });
+        bool thrown = false;
+        try {
+            // The walk is the second half of the bar; a fifth of the way
+            // in, the second thread walks the text's second part.
+            RunAutomatic(text, options, *index, [tokens](qint64 done, qint64) {
+                if (done > tokens + tokens / 5)
+                    throw std::runtime_error("first thread");
+                return true;
+            });
+        } catch (const std::runtime_error& e) {
+            thrown = QByteArray(e.what()) == "first thread";
+        }
+        SentenceFit::setSecondThreadProbe({});
+        SentenceFit::setThreadedPreparationFrom(1 << 16);
+        QVERIFY(thrown);
+        QVERIFY(probed > 0);
+    }
+
+    // Cancelled in the part the second thread judged, the run stops at once,
+    // with the text as one thread leaves it when cancelled there.
+    void cancelledInThreadedWalk_data()
+    {
+        QTest::addColumn<double>("at"); // of the walk
+        QTest::newRow("first part") << 0.25;
+        QTest::newRow("second part") << 0.75;
+        QTest::newRow("near the end") << 0.99;
+    }
+
+    void cancelledInThreadedWalk()
+    {
+        QFETCH(double, at);
+        const SynonymIndex* index = bundledIndex();
+        if (!index)
+            QSKIP("no bundled database");
+        const QString text = mixedText(1500, 13);
+        const qint64 tokens = qint64(DocumentTokenSpans(text, false).size());
+        AutoRunOptions options;
+        options.seed = 5;
+        bool cancelled = false;
+        int callsAfter = 0;
+        const AutoRunProgress progress = [&](qint64 done, qint64) {
+            if (cancelled)
+                ++callsAfter;
+            if (done >= tokens + qint64(at * double(tokens)))
+                cancelled = true;
+            return !cancelled;
+        };
+        AutoRunResult single, threaded;
+        SentenceFit::setThreadedPreparationFrom(std::numeric_limits<qsizetype>::max());
+        single = RunAutomatic(text, options, *index, progress);
+        QVERIFY(cancelled);
+        QCOMPARE(callsAfter, 0);
+        cancelled = false;
+        SentenceFit::setThreadedPreparationFrom(1000);
+        threaded = RunAutomatic(text, options, *index, progress);
+        SentenceFit::setThreadedPreparationFrom(1 << 16);
+        QVERIFY(cancelled);
+        QCOMPARE(callsAfter, 0);
+        QVERIFY(threaded.cancelled);
+        QVERIFY(single.cancelled);
+        QVERIFY(threaded.replacedWords > 0);
+        QCOMPARE(threaded.text, single.text);
+        QCOMPARE(threaded.replacements, single.replacements);
+        QVERIFY(threaded.edits == single.edits);
     }
 
     // The check boxes' settings: on when never set, remembered both ways.
