@@ -2,6 +2,7 @@
 
 #include "editor/documentedit.h"
 #include "editor/rtfreader.h"
+#include "shell/replacefile.h"
 #include "shell/services.h"
 
 #include <QFile>
@@ -183,6 +184,10 @@ bool writeDocumentFile(const QString& path, const QByteArray& bytes, QString* er
         return fail(QStringLiteral("No file name was given."));
     if (QFileInfo(target).isDir())
         return fail(QStringLiteral("A folder of that name exists."));
+    if (isDeviceOrPipe(target)) {
+        QString reason;
+        return writeIntoDevice(target, bytes, &reason) || fail(reason);
+    }
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());

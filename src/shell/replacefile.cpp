@@ -35,6 +35,25 @@ bool ReplaceFile::fail(int error)
     return false;
 }
 
+bool isDeviceOrPipe(const QString& path)
+{
+    struct stat existing;
+    const QByteArray name = QFile::encodeName(path);
+    return !name.isEmpty() && ::stat(name.constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
+        && !S_ISDIR(existing.st_mode);
+}
+
+bool writeIntoDevice(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool ReplaceFile::open()
 {
     cancel();

@@ -8,6 +8,7 @@
 // see a half-written file. The temporary file is noted (temporaryfiles.h), so
 // that an interrupted batch run removes it.
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 
@@ -44,5 +45,12 @@ private:
     bool m_direct = false; // writing into a device or pipe, not a temporary file
     QString m_error;
 };
+
+// An existing device or pipe (/dev/null, /dev/stdout, a FIFO): an output
+// named so is written into it, never replaced by a renamed file, which
+// would put a plain file where it stands.
+bool isDeviceOrPipe(const QString& path);
+// Writes all of the bytes into such a target; false with the reason.
+bool writeIntoDevice(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace wv

@@ -1,3 +1,4 @@
+#include "shell/replacefile.h"
 #include "shell/services.h"
 
 #include "shell/settings.h"
@@ -197,10 +198,12 @@ bool WriteTextFile(const QString& path, const QString& text)
     const QString target = toFileSystemPath(path);
     if (target.isEmpty() || QFileInfo(target).isDir())
         return false;
+    const QByteArray bytes = text.toUtf8() + QByteArrayLiteral("\r\n");
+    if (isDeviceOrPipe(target))
+        return writeIntoDevice(target, bytes);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = text.toUtf8() + QByteArrayLiteral("\r\n");
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

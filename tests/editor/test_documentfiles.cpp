@@ -9,6 +9,11 @@
 #include <QDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace wv;
 
 class TestDocumentFiles : public QObject {
@@ -229,6 +234,31 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
         QCOMPARE(ReadFileBytes(path), QByteArray("old contents"));
         QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
+    }
+
+    // "-o /dev/null", a named pipe: the output goes into it, and it stays
+    // what it was (a rename would put a plain file in its place).
+    void writingToAPipeWritesIntoIt()
+    {
+        wvtest::TempHome home;
+        for (int text = 0; text < 2; ++text) {
+            const QString path = home.file(QStringLiteral("pipe%1").arg(text));
+            const QByteArray name = QFile::encodeName(path);
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            // Held open for reading, so that opening it to write does not wait.
+            const int reader = ::open(name.constData(), O_RDWR | O_NONBLOCK);
+            QVERIFY(reader >= 0);
+            QVERIFY(text ? WriteTextFile(path, QStringLiteral("words"))
+                         : writeDocumentFile(path, QByteArray("a document")));
+            struct stat after;
+            QCOMPARE(::stat(name.constData(), &after), 0);
+            QVERIFY(S_ISFIFO(after.st_mode));
+            char buffer[64] = {};
+            const ssize_t got = ::read(reader, buffer, sizeof buffer);
+            ::close(reader);
+            QCOMPARE(QByteArray(buffer, int(std::max<ssize_t>(got, 0))),
+                     text ? QByteArray("words\r\n") : QByteArray("a document"));
+        }
     }
 
     void writingToAFolderFails()
