@@ -39,6 +39,10 @@ void watch()
             return;
     }
     removeTemporaryFilesForInterruption();
+    // Ended by the signal itself, not an exit: a calling shell script stops
+    // too (a shell takes a plain exit as a signal the program handled).
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
     ::_exit(128 + signal);
 }
 

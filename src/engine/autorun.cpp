@@ -201,6 +201,16 @@ public:
         , m_random(m_seed)
     {
     }
+    // A throw out of the walk leaves the judging thread running: it reads
+    // the spans and the preparation, which the members below go with, so it
+    // is stopped before any of them.
+    ~AutomaticRun()
+    {
+        m_ahead.reset();
+        m_judge.reset();
+    }
+    AutomaticRun(const AutomaticRun&) = delete;
+    AutomaticRun& operator=(const AutomaticRun&) = delete;
 
     AutoRunResult run()
     {

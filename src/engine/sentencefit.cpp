@@ -863,7 +863,10 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     const float strictness = modifier ? 0.15f : 0.0f;
     const QString lower = word.toLower();
     const bool known = m_res.senses && tagged && m_res.senses->knowsWord(lower);
-    const QStringList* offers = known ? &offersFor(lower, tag, m_grade) : nullptr;
+    // A copy (shared, not copied): asking for the broader grade's offers
+    // below may grow the cache and move what a pointer into it would see.
+    const QStringList gradeOffers = known ? offersFor(lower, tag, m_grade) : QStringList();
+    const QStringList* offers = known ? &gradeOffers : nullptr;
     const WordVectors* vec = m_res.vectors;
     const int wv = vec && L == 0 ? vec->find(lower) : -1;
     const WordVectors::Vector* context = wv >= 0 ? &contextAt(i) : nullptr;
@@ -1030,7 +1033,8 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
             offer(o, m_thresholds.similarity);
         // The next grade's offers too, when they are closer still.
         if (m_thresholds.broaderGrade > 0) {
-            for (const QString& o : offersFor(lower, tag, m_thresholds.broaderGrade))
+            const QStringList broader = offersFor(lower, tag, m_thresholds.broaderGrade);
+            for (const QString& o : broader)
                 offer(o, m_thresholds.broaderSimilarity);
         }
     }

@@ -19,6 +19,8 @@ CliBytes finish(QProcess& p)
         p.waitForFinished();
     } else if (p.exitStatus() == QProcess::NormalExit) {
         r.code = p.exitCode();
+    } else if (p.exitCode() > 0) {
+        r.code = 128 + p.exitCode(); // ended by that signal, as a shell reports it
     }
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();

@@ -16,7 +16,8 @@ class TempHome;
 // The command-line program the build made.
 QString cliProgram();
 
-// What a run gave: the exit code (-1 when it crashed or did not end in time)
+// What a run gave: the exit code (128 + the signal when one ended it, as a
+// shell reports it; -1 when it did not end in time)
 // and its standard output and error as bytes...
 struct CliBytes {
     int code = -1;
