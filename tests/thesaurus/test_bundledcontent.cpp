@@ -101,6 +101,12 @@ private Q_SLOTS:
         QTest::newRow("trillion/zillion") << "trillion" << "zillion" << 0;
         // An adjective's "see also", broadly.
         QTest::newRow("important/significant") << "important" << "significant" << 60;
+        // Common in writing though seldom in speech.
+        QTest::newRow("help/assist") << "help" << "assist" << 100;
+        // Another frequent sense, however close in use, stays broad.
+        QTest::newRow("believe/think") << "believe" << "think" << 60;
+        // Spellings the American word list lacks.
+        QTest::newRow("recognize/recognise") << "recognize" << "recognise" << 0;
     }
     void closeGradesKeepTheSense()
     {

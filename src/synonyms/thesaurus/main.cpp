@@ -40,7 +40,10 @@ int main(int argc, char* argv[])
                                          QStringLiteral("file"));
     const QCommandLineOption phrasesOption(QStringLiteral("phrases"), QStringLiteral("Extra set phrases, one a line."),
                                            QStringLiteral("file"));
-    parser.addOptions({wordnetOption, frequencyOption, wordListOption, verbsOption, phrasesOption});
+    const QCommandLineOption vectorsOption(QStringLiteral("word-vectors"),
+                                           QStringLiteral("wordvectors-en.bin: how common words are in writing."),
+                                           QStringLiteral("file"));
+    parser.addOptions({wordnetOption, frequencyOption, wordListOption, verbsOption, phrasesOption, vectorsOption});
     // The language analyzer's word lists: "kind=file", kind 0 profane, 1 contractions, 2 slang, 3 prepositions.
     const QCommandLineOption analyzerListOption(QStringLiteral("analyzer-list"),
                                                 QStringLiteral("Analyzer word list as kind=file; may be repeated."),
@@ -70,7 +73,7 @@ int main(int argc, char* argv[])
         if (parser.isSet(wordnetOption)) {
             wv::WordNetSources sources{parser.value(wordnetOption), parser.value(frequencyOption),
                                        parser.value(wordListOption), parser.value(verbsOption),
-                                       parser.value(phrasesOption)};
+                                       parser.value(phrasesOption), parser.value(vectorsOption)};
             if (sources.frequencyFile.isEmpty() || sources.wordListFile.isEmpty()) {
                 err << "wordvane-thesaurus: --wordnet needs --frequency and --word-list.\n";
                 return 2;

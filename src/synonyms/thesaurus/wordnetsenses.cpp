@@ -2,6 +2,7 @@
 
 #include "synonyms/thesaurus/mythesreader.h"
 #include "synonyms/thesaurus/offensivewords.h"
+#include "engine/wordvectors.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,9 @@ constexpr int QuantityLexFile = 23;
 // them in the sense at hand, is not offered for it but at the broadest grade.
 constexpr int RareSenseEvidence = 10;
 constexpr int RareSenseShare = 5;
+// Count of the most frequent word in writing: rank r counts about
+// WrittenScale / (r + 10), the frequency list's scale for words of middling rank.
+constexpr double WrittenScale = 1.08e6;
 
 QByteArray readAll(const QString& path)
 {
@@ -146,6 +150,22 @@ private:
                    QHash<QString, WordClass>* dominantClass);
     void addForms(SenseTables& out);
 
+    // How common the word is in writing, on the frequency list's scale: the
+    // vectors keep the frequency rank of news and encyclopedia text, where
+    // "assist" and "significant" are common words that subtitles seldom use.
+    qint64 writtenCount(const QString& w) const
+    {
+        if (!m_vectors.isLoaded())
+            return 0;
+        if (w.contains(QLatin1Char(' '))) {
+            qint64 least = -1;
+            for (const QString& part : w.split(QLatin1Char(' ')))
+                least = least < 0 ? writtenCount(part) : std::min(least, writtenCount(part));
+            return least;
+        }
+        const int e = m_vectors.find(w);
+        return e < 0 ? 0 : qint64(WrittenScale / (double(m_vectors.rank(e)) + 10.0));
+    }
     qint64 freq(const QString& w) const
     {
         if (!w.contains(QLatin1Char(' ')))
@@ -208,6 +228,7 @@ private:
 
     const WordNetSources& m_src;
     QHash<QString, qint64> m_freq;
+    WordVectors m_vectors;
     QSet<QString> m_words;
     QHash<QString, int> m_senseCount; // "lemma posOFFSET"
     QHash<QString, int> m_wordCount; // "lemma pos": tagged uses in every sense
@@ -233,6 +254,8 @@ void Builder::readFrequencies()
         if (tab > 0)
             m_freq.insert(QString::fromUtf8(line.left(tab)), line.mid(tab + 1).toLongLong());
     }
+    if (!m_src.wordVectorsFile.isEmpty() && !m_vectors.open(m_src.wordVectorsFile))
+        throw ThesaurusError(QStringLiteral("Cannot read the word vectors %1").arg(m_src.wordVectorsFile));
 }
 
 void Builder::readWordList()
@@ -432,6 +455,7 @@ struct Candidate {
     int sense;
     int count;
     qint64 freq;
+    qint64 written;
 };
 
 void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QHash<QString, int>& seen,
@@ -484,11 +508,17 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
 
         const bool multiWord = lemma.contains(QLatin1Char(' '));
         const qint64 headFreq = freq(lemma);
-        const auto floorOf = [&](int grade) -> qint64 {
+        const qint64 headWritten = writtenCount(lemma);
+        const auto floorOf = [&](int grade, qint64 head) -> qint64 {
             static const qint64 absolute[] = {40, 25, 15};
             static const qint64 ratio[] = {40, 80, 150};
             static const qint64 cap[] = {1500, 800, 400};
-            return std::max(absolute[grade], std::min(cap[grade], headFreq / ratio[grade]));
+            return std::max(absolute[grade], std::min(cap[grade], head / ratio[grade]));
+        };
+        // Not much rarer than the word in speech, or else in writing.
+        const auto common = [&](const Candidate& c) {
+            return c.freq >= floorOf(c.grade, headFreq)
+                || (headWritten > 0 && c.written >= floorOf(c.grade, headWritten));
         };
         std::vector<Candidate> candidates;
         const auto consider = [&](const Synset& s, int grade, int senseRank, quint32 offset, char spos, bool seenOnly) {
@@ -501,6 +531,10 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
                     continue;
                 if (!multiWord && lower.contains(QLatin1Char(' ')))
                     continue;
+                // British spellings ("recognise", "colour") and words too rare
+                // for the American word list are no synonyms for its readers.
+                if (!lower.contains(QLatin1Char(' ')) && !m_words.contains(lower))
+                    continue;
                 // Short words are mostly abbreviations ("meg", "lb") unless common.
                 if (lower.size() <= 3 && freq(lower) < 3000)
                     continue;
@@ -512,7 +546,7 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
                                     ? 1 : grade;
                 // A word that seldom has this sense reads as the other one.
                 const int graded = rareSense(lower, spos, offset) ? std::max(own, 2) : own;
-                candidates.push_back({lower, graded, senseRank, tagCount(lower, spos, offset), freq(lower)});
+                candidates.push_back({lower, graded, senseRank, tagCount(lower, spos, offset), freq(lower), writtenCount(lower)});
             }
         };
         // Words of a related synset that the sense counts show in use there.
@@ -568,7 +602,7 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
 
         // Rare words fall to the grade whose floor they pass, or out.
         for (Candidate& c : candidates) {
-            while (c.grade < 3 && c.freq < floorOf(c.grade))
+            while (c.grade < 3 && !common(c))
                 ++c.grade;
         }
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.grade > 2; }),

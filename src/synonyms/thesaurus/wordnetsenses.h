@@ -16,7 +16,9 @@
 //    slurs, several words for a single word, and words much rarer than the
 //    word they replace (a floor per grade, relative to the word's frequency:
 //    "morning" does not offer "morn"); a candidate below its grade's floor
-//    may still pass a lower grade's;
+//    may still pass a lower grade's; the floor holds in speech (the frequency
+//    list, from subtitles) or else in writing (the word vectors' frequency
+//    rank), so "help" offers "assist", a word subtitles seldom use;
 //  - within a grade: sense order, then the candidate's own count in that
 //    sense, then its frequency;
 //  - inflected forms: WordNet's exception lists and the irregular verb list
@@ -38,6 +40,7 @@ struct WordNetSources {
     QString wordListFile;        // one spelling a line (wamerican)
     QString irregularVerbsFile;  // "base past participle" lines
     QString phrasesFile;         // extra set phrases, one a line
+    QString wordVectorsFile;     // optional wordvectors-en.bin: how common a word is in writing
 };
 
 // Throws ThesaurusError when a file is missing or malformed. dominantClass,
