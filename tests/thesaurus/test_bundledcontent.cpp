@@ -100,7 +100,11 @@ private Q_SLOTS:
         QTest::newRow("trillion/billion") << "trillion" << "billion" << 0;
         QTest::newRow("trillion/zillion") << "trillion" << "zillion" << 0;
         // An adjective's "see also", broadly.
-        QTest::newRow("important/significant") << "important" << "significant" << 60;
+        QTest::newRow("new/current") << "new" << "current" << 60;
+        QTest::newRow("strong/powerful") << "strong" << "powerful" << 60;
+        // Our own list of closest synonyms comes first.
+        QTest::newRow("important/significant") << "important" << "significant" << 100;
+        QTest::newRow("basic/fundamental") << "basic" << "fundamental" << 100;
         // Common in writing though seldom in speech.
         QTest::newRow("help/assist") << "help" << "assist" << 100;
         // Another frequent sense, however close in use, stays broad.

@@ -139,6 +139,39 @@ private Q_SLOTS:
         QVERIFY(tool.readAllStandardError().contains("missing.dat"));
         QVERIFY(!QFileInfo::exists(path));
     }
+
+    // Our own synonym list is checked as it is read: a slip in it stops the
+    // build instead of offering a word WordNet cannot inflect.
+    void toolRefusesABadCoreList_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no class") << QByteArray("# ours\nimportant: significant\n") << QByteArray("core.txt:2");
+        QTest::newRow("unknown class") << QByteArray("important x: significant\n") << QByteArray("core.txt:1");
+        QTest::newRow("unknown synonym") << QByteArray("important a: zzzqx\n") << QByteArray("zzzqx");
+        QTest::newRow("wrong class") << QByteArray("important a: quickly\n") << QByteArray("quickly");
+    }
+    void toolRefusesABadCoreList()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, message);
+        wvtest::TempHome home;
+        const QString core = home.file("core.txt");
+        QFile f(core);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(list);
+        f.close();
+        const QString lists = QStringLiteral(WV_SOURCE_DIR "/src/synonyms/thesaurus/");
+        const QString path = home.file("tool.mdb");
+        QProcess tool;
+        tool.start(Tool, {"-o", path, "--wordnet", "/usr/share/wordnet", "--word-list", "/usr/share/dict/american-english",
+                          "--frequency", lists + "word-frequency-en.txt", "--core-synonyms", core, EnglishFixture});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitCode(), 1);
+        const QByteArray err = tool.readAllStandardError();
+        QVERIFY2(err.contains(message), err.constData());
+        QVERIFY(!QFileInfo::exists(path));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestThesaurusBuilder)

@@ -43,7 +43,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption vectorsOption(QStringLiteral("word-vectors"),
                                            QStringLiteral("wordvectors-en.bin: how common words are in writing."),
                                            QStringLiteral("file"));
-    parser.addOptions({wordnetOption, frequencyOption, wordListOption, verbsOption, phrasesOption, vectorsOption});
+    const QCommandLineOption coreOption(QStringLiteral("core-synonyms"),
+                                        QStringLiteral("Our own closest synonyms: \"word class: synonym, ...\" lines."),
+                                        QStringLiteral("file"));
+    parser.addOptions({wordnetOption, frequencyOption, wordListOption, verbsOption, phrasesOption, vectorsOption, coreOption});
     // The language analyzer's word lists: "kind=file", kind 0 profane, 1 contractions, 2 slang, 3 prepositions.
     const QCommandLineOption analyzerListOption(QStringLiteral("analyzer-list"),
                                                 QStringLiteral("Analyzer word list as kind=file; may be repeated."),
@@ -73,7 +76,8 @@ int main(int argc, char* argv[])
         if (parser.isSet(wordnetOption)) {
             wv::WordNetSources sources{parser.value(wordnetOption), parser.value(frequencyOption),
                                        parser.value(wordListOption), parser.value(verbsOption),
-                                       parser.value(phrasesOption), parser.value(vectorsOption)};
+                                       parser.value(phrasesOption), parser.value(vectorsOption),
+                                       parser.value(coreOption)};
             if (sources.frequencyFile.isEmpty() || sources.wordListFile.isEmpty()) {
                 err << "wordvane-thesaurus: --wordnet needs --frequency and --word-list.\n";
                 return 2;

@@ -146,6 +146,7 @@ private:
     void readBadUsage();
     void readExceptions();
     void readIrregularVerbs();
+    void readCoreSynonyms();
     void readIndex(const QString& file, WordClass cls, SenseTables& out, QHash<QString, int>& seen,
                    QHash<QString, WordClass>* dominantClass);
     void addForms(SenseTables& out);
@@ -239,6 +240,7 @@ private:
     QHash<QString, QString> m_suffixed;
     QSet<QString> m_lemmas[5]; // single-word lemmas by class
     std::vector<SenseTables::BaseOf> m_bases;
+    QHash<QString, QStringList> m_core; // "lemma|pos" -> our own closest synonyms
     QSet<QString> m_formWords[5]; // single words needing forms, by class
 };
 
@@ -419,6 +421,28 @@ void Builder::readExceptions()
                 }
             }
         }
+    }
+}
+
+// "word c: synonym, synonym" lines, c one of n v a r; # starts a comment.
+void Builder::readCoreSynonyms()
+{
+    if (m_src.coreSynonymsFile.isEmpty())
+        return;
+    int number = 0;
+    for (const QByteArray& raw : readAll(m_src.coreSynonymsFile).split('\n')) {
+        ++number;
+        const QString line = QString::fromUtf8(raw).section(QLatin1Char('#'), 0, 0).simplified();
+        if (line.isEmpty())
+            continue;
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        const QStringList head = line.left(colon).split(QLatin1Char(' '));
+        if (colon < 0 || head.size() != 2 || head[1].size() != 1 || !QStringLiteral("nvar").contains(head[1]))
+            throw ThesaurusError(QStringLiteral("%1:%2: expected \"word class: synonyms\"").arg(m_src.coreSynonymsFile).arg(number));
+        QStringList synonyms;
+        for (const QString& s : line.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            synonyms << s.trimmed().toLower();
+        m_core.insert(head[0].toLower() + QLatin1Char('|') + head[1], synonyms);
     }
 }
 
@@ -616,6 +640,15 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
                 return a.count > b.count;
             return a.freq > b.freq;
         });
+        // Our own list comes first: the synonyms a writer swaps in for
+        // nearly every use of the word, however rare WordNet's counts say.
+        const QStringList core = m_core.value(lemma + QLatin1Char('|') + QLatin1Char(pos));
+        for (qsizetype k = core.size() - 1; k >= 0; --k) {
+            if (!m_lemmas[int(cls)].contains(core[k]))
+                throw ThesaurusError(QStringLiteral("%1: \"%2\" is no %3 WordNet knows")
+                                         .arg(m_src.coreSynonymsFile, core[k], QString(QLatin1Char(pos))));
+            candidates.insert(candidates.begin(), Candidate{core[k], 0, 0, 0, freq(core[k]), writtenCount(core[k])});
+        }
         SenseTables::Entry entry;
         entry.lemma = lemma;
         entry.wordClass = cls;
@@ -679,6 +712,7 @@ SenseTables Builder::build(QHash<QString, WordClass>* dominantClass)
     readBadUsage();
     readIrregularVerbs();
     readExceptions();
+    readCoreSynonyms();
     const struct { const char* file; WordClass cls; } indexes[] = {
         {"index.noun", WordClass::Noun}, {"index.verb", WordClass::Verb},
         {"index.adj", WordClass::Adjective}, {"index.adv", WordClass::Adverb}};

@@ -41,6 +41,7 @@ struct WordNetSources {
     QString irregularVerbsFile;  // "base past participle" lines
     QString phrasesFile;         // extra set phrases, one a line
     QString wordVectorsFile;     // optional wordvectors-en.bin: how common a word is in writing
+    QString coreSynonymsFile;    // optional: our own closest synonyms, offered first at 100 %
 };
 
 // Throws ThesaurusError when a file is missing or malformed. dominantClass,
