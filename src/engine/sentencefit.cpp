@@ -1031,8 +1031,10 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         };
         for (const QString& o : *offers)
             offer(o, m_thresholds.similarity);
-        // The next grade's offers too, when they are closer still.
-        if (m_thresholds.broaderGrade > 0) {
+        // The next grade's offers too, when they are closer still; but not a
+        // noun's at 100 %: mostly its broader nouns, which read as another
+        // thing as often as not ("benefits" -> "payments", "missiles" -> "weapons").
+        if (m_thresholds.broaderGrade > 0 && !(m_grade >= 100 && wordClassOf(tag) == WordClass::Noun)) {
             const QStringList broader = offersFor(lower, tag, m_thresholds.broaderGrade);
             for (const QString& o : broader)
                 offer(o, m_thresholds.broaderSimilarity);

@@ -516,6 +516,26 @@ private slots:
         QVERIFY2(other.text.contains(QLatin1String("virtually every")), qPrintable(other.text));
     }
 
+    // At 100 % a noun keeps to its own sense's words: its broader noun
+    // ("benefits" -> "payments") waits for 80 %.
+    void broaderNounWaitsForEighty()
+    {
+        const SynonymIndex* bundled = bundledIndex();
+        if (!bundled)
+            QSKIP("no bundled database");
+        const QString text = QStringLiteral("We must keep our promise to our veterans and give them the benefits and education they earned.");
+        AutoRunOptions options;
+        for (quint64 seed : {1, 2, 3}) {
+            options.seed = seed;
+            options.grade = 100;
+            const QString safest = RunAutomatic(text, options, *bundled).text;
+            QVERIFY2(safest.contains(QLatin1String("the benefits")), qPrintable(safest));
+            options.grade = 80;
+            const QString broader = RunAutomatic(text, options, *bundled).text;
+            QVERIFY2(broader.contains(QLatin1String("the payments")), qPrintable(broader));
+        }
+    }
+
     // A long text's second part is judged on a second thread while the run
     // walks the first; the run there only draws: the result is that of one
     // thread, whatever the options, and for a short text too.
