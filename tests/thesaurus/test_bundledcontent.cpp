@@ -168,7 +168,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("word");
-        for (const char* word : {"a", "at", "in", "One", "I", "the", "an", "of", "not", "here", "Nobody", "percent", "great"})
+        for (const char* word : {"a", "at", "in", "One", "I", "the", "an", "of", "not", "here", "Nobody", "percent", "great", "opportunity"})
             QTest::newRow(word) << EnglishFile << QString::fromLatin1(word);
         for (const char* word : {"de", "el", "La", "que", "y", "cerca", "muy"})
             QTest::newRow(word) << SpanishFile << QString::fromLatin1(word);
