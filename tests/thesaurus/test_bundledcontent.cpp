@@ -104,9 +104,11 @@ private Q_SLOTS:
         QTest::newRow("strong/powerful") << "strong" << "powerful" << 60;
         // Our own list of closest synonyms comes first.
         QTest::newRow("important/significant") << "important" << "significant" << 100;
-        QTest::newRow("basic/fundamental") << "basic" << "fundamental" << 100;
-        // Common in writing though seldom in speech.
+        // Common in writing though seldom in speech; but a word rare in both
+        // stays out however the vectors rank it.
         QTest::newRow("help/assist") << "help" << "assist" << 100;
+        QTest::newRow("formerly/erstwhile") << "formerly" << "erstwhile" << 0;
+        QTest::newRow("especially/peculiarly") << "especially" << "peculiarly" << 0;
         // Another frequent sense, however close in use, stays broad.
         QTest::newRow("believe/think") << "believe" << "think" << 60;
         // Spellings the American word list lacks.

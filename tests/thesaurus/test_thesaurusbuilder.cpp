@@ -150,6 +150,11 @@ private Q_SLOTS:
         QTest::newRow("unknown class") << QByteArray("important x: significant\n") << QByteArray("core.txt:1");
         QTest::newRow("unknown synonym") << QByteArray("important a: zzzqx\n") << QByteArray("zzzqx");
         QTest::newRow("wrong class") << QByteArray("important a: quickly\n") << QByteArray("quickly");
+        QTest::newRow("misspelt head") << QByteArray("importnt a: significant\n") << QByteArray("importnt");
+        QTest::newRow("listed twice") << QByteArray("important a: significant\nimportant a: vital\n")
+                                      << QByteArray("core.txt:2");
+        QTest::newRow("no synonym") << QByteArray("important a: ,\n") << QByteArray("core.txt:1");
+        QTest::newRow("phrase") << QByteArray("help v: lend a hand\n") << QByteArray("single words only");
     }
     void toolRefusesABadCoreList()
     {
@@ -171,6 +176,26 @@ private Q_SLOTS:
         const QByteArray err = tool.readAllStandardError();
         QVERIFY2(err.contains(message), err.constData());
         QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void toolTakesACoreListWithCommentsAndCrLf()
+    {
+        wvtest::TempHome home;
+        const QString core = home.file("core.txt");
+        QFile f(core);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("# ours\r\n\r\nHouse n: Home  # the dwelling\r\n");
+        f.close();
+        const QString lists = QStringLiteral(WV_SOURCE_DIR "/src/synonyms/thesaurus/");
+        const QString path = home.file("tool.mdb");
+        QProcess tool;
+        tool.start(Tool, {"-o", path, "--wordnet", "/usr/share/wordnet", "--word-list", "/usr/share/dict/american-english",
+                          "--frequency", lists + "word-frequency-en.txt", "--core-synonyms", core, EnglishFixture});
+        QVERIFY(tool.waitForFinished(120000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        wv::Database db(path, wv::synonymDatabasePassword());
+        // The fixture's "house" takes the listed synonym first at 100 %.
+        QCOMPARE(slotValue(db, "house", 1), QStringLiteral("home"));
     }
 };
 

@@ -151,6 +151,13 @@ private:
                    QHash<QString, WordClass>* dominantClass);
     void addForms(SenseTables& out);
 
+    bool inWordList(const QString& w) const
+    {
+        if (!w.contains(QLatin1Char('-')))
+            return m_words.contains(w);
+        const QStringList parts = w.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+        return !parts.isEmpty() && std::all_of(parts.cbegin(), parts.cend(), [&](const QString& p) { return m_words.contains(p); });
+    }
     // How common the word is in writing, on the frequency list's scale: the
     // vectors keep the frequency rank of news and encyclopedia text, where
     // "assist" and "significant" are common words that subtitles seldom use.
@@ -240,7 +247,12 @@ private:
     QHash<QString, QString> m_suffixed;
     QSet<QString> m_lemmas[5]; // single-word lemmas by class
     std::vector<SenseTables::BaseOf> m_bases;
-    QHash<QString, QStringList> m_core; // "lemma|pos" -> our own closest synonyms
+    struct CoreEntry {
+        QStringList synonyms;
+        int line = 0;
+        bool used = false;
+    };
+    QHash<QString, CoreEntry> m_core; // "lemma|pos" -> our own closest synonyms
     QSet<QString> m_formWords[5]; // single words needing forms, by class
 };
 
@@ -257,7 +269,7 @@ void Builder::readFrequencies()
             m_freq.insert(QString::fromUtf8(line.left(tab)), line.mid(tab + 1).toLongLong());
     }
     if (!m_src.wordVectorsFile.isEmpty() && !m_vectors.open(m_src.wordVectorsFile))
-        throw ThesaurusError(QStringLiteral("Cannot read the word vectors %1").arg(m_src.wordVectorsFile));
+        throw ThesaurusError(QStringLiteral("Cannot read the word vectors %1.").arg(QDir::toNativeSeparators(m_src.wordVectorsFile)));
 }
 
 void Builder::readWordList()
@@ -439,10 +451,23 @@ void Builder::readCoreSynonyms()
         const QStringList head = line.left(colon).split(QLatin1Char(' '));
         if (colon < 0 || head.size() != 2 || head[1].size() != 1 || !QStringLiteral("nvar").contains(head[1]))
             throw ThesaurusError(QStringLiteral("%1:%2: expected \"word class: synonyms\"").arg(m_src.coreSynonymsFile).arg(number));
+        const auto fail = [&](const QString& why) {
+            return ThesaurusError(QStringLiteral("%1:%2: %3").arg(m_src.coreSynonymsFile).arg(number).arg(why));
+        };
         QStringList synonyms;
-        for (const QString& s : line.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            synonyms << s.trimmed().toLower();
-        m_core.insert(head[0].toLower() + QLatin1Char('|') + head[1], synonyms);
+        for (const QString& s : line.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString w = s.trimmed().toLower();
+            if (w.contains(QLatin1Char(' ')))
+                throw fail(QStringLiteral("\"%1\": single words only").arg(w));
+            if (!w.isEmpty())
+                synonyms << w;
+        }
+        if (synonyms.isEmpty() || synonyms.size() > OffersPerGrade)
+            throw fail(QStringLiteral("one to %1 synonyms a line").arg(OffersPerGrade));
+        const QString key = head[0].toLower() + QLatin1Char('|') + head[1];
+        if (m_core.contains(key))
+            throw fail(QStringLiteral("\"%1 %2\" is listed twice").arg(head[0], head[1]));
+        m_core.insert(key, CoreEntry{synonyms, number, false});
     }
 }
 
@@ -533,16 +558,19 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
         const bool multiWord = lemma.contains(QLatin1Char(' '));
         const qint64 headFreq = freq(lemma);
         const qint64 headWritten = writtenCount(lemma);
-        const auto floorOf = [&](int grade, qint64 head) -> qint64 {
+        const auto floorOf = [&](int grade, qint64 head, bool written) -> qint64 {
+            // Every word the vectors keep counts at least ~18 in writing, so
+            // that route needs floors of its own ("erstwhile", "thence" out).
             static const qint64 absolute[] = {40, 25, 15};
+            static const qint64 writtenAbsolute[] = {100, 75, 50};
             static const qint64 ratio[] = {40, 80, 150};
             static const qint64 cap[] = {1500, 800, 400};
-            return std::max(absolute[grade], std::min(cap[grade], head / ratio[grade]));
+            return std::max(written ? writtenAbsolute[grade] : absolute[grade], std::min(cap[grade], head / ratio[grade]));
         };
         // Not much rarer than the word in speech, or else in writing.
         const auto common = [&](const Candidate& c) {
-            return c.freq >= floorOf(c.grade, headFreq)
-                || (headWritten > 0 && c.written >= floorOf(c.grade, headWritten));
+            return c.freq >= floorOf(c.grade, headFreq, false)
+                || (headWritten > 0 && c.written >= floorOf(c.grade, headWritten, true));
         };
         std::vector<Candidate> candidates;
         const auto consider = [&](const Synset& s, int grade, int senseRank, quint32 offset, char spos, bool seenOnly) {
@@ -555,9 +583,10 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
                     continue;
                 if (!multiWord && lower.contains(QLatin1Char(' ')))
                     continue;
-                // British spellings ("recognise", "colour") and words too rare
-                // for the American word list are no synonyms for its readers.
-                if (!lower.contains(QLatin1Char(' ')) && !m_words.contains(lower))
+                // Spellings the American word list lacks: British ones
+                // ("recognise", "colour"), and words too rare or too new for
+                // it. It has no hyphenated words, so those go by their parts.
+                if (!lower.contains(QLatin1Char(' ')) && !inWordList(lower))
                     continue;
                 // Short words are mostly abbreviations ("meg", "lb") unless common.
                 if (lower.size() <= 3 && freq(lower) < 3000)
@@ -610,8 +639,8 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
             // spread wide ("good": "hot", "swell"), so only their common words, broadly.
             else if (p.symbol == "&" && cls == WordClass::Adjective)
                 consider(*it, dom.type == 's' ? std::max(domGrade, 1) : 2, 1, p.offset, p.pos, dom.type != 's');
-            // "See also" of an adjective is as loose ("important":
-            // "significant", but "new": "current"): broadly, when in use.
+            // "See also" of an adjective is as loose ("strong":
+            // "powerful", but "new": "current"): broadly, when in use.
             else if (p.symbol == "^" && cls == WordClass::Adjective)
                 considerUsed(*it, 2, p.offset, p.pos);
         }
@@ -642,12 +671,16 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
         });
         // Our own list comes first: the synonyms a writer swaps in for
         // nearly every use of the word, however rare WordNet's counts say.
-        const QStringList core = m_core.value(lemma + QLatin1Char('|') + QLatin1Char(pos));
-        for (qsizetype k = core.size() - 1; k >= 0; --k) {
-            if (!m_lemmas[int(cls)].contains(core[k]))
-                throw ThesaurusError(QStringLiteral("%1: \"%2\" is no %3 WordNet knows")
-                                         .arg(m_src.coreSynonymsFile, core[k], QString(QLatin1Char(pos))));
-            candidates.insert(candidates.begin(), Candidate{core[k], 0, 0, 0, freq(core[k]), writtenCount(core[k])});
+        const auto listed = m_core.find(lemma + QLatin1Char('|') + QLatin1Char(pos));
+        if (listed != m_core.end()) {
+            listed->used = true;
+            const QStringList& core = listed->synonyms;
+            for (qsizetype k = core.size() - 1; k >= 0; --k) {
+                if (!m_lemmas[int(cls)].contains(core[k]))
+                    throw ThesaurusError(QStringLiteral("%1:%2: \"%3\" is no %4 WordNet knows")
+                                             .arg(m_src.coreSynonymsFile).arg(listed->line).arg(core[k], QString(QLatin1Char(pos))));
+                candidates.insert(candidates.begin(), Candidate{core[k], 0, 0, 0, freq(core[k]), writtenCount(core[k])});
+            }
         }
         SenseTables::Entry entry;
         entry.lemma = lemma;
@@ -737,6 +770,12 @@ SenseTables Builder::build(QHash<QString, WordClass>* dominantClass)
     readIndex(QStringLiteral("index.adj"), WordClass::Adjective, out, seen, dominantClass);
     readIndex(QStringLiteral("index.adv"), WordClass::Adverb, out, seen, dominantClass);
     addForms(out);
+    // A misspelt head, or one WordNet offers nothing for, would do nothing.
+    for (auto it = m_core.cbegin(); it != m_core.cend(); ++it) {
+        if (!it->used)
+            throw ThesaurusError(QStringLiteral("%1:%2: \"%3\" is no head word WordNet offers synonyms for")
+                                     .arg(m_src.coreSynonymsFile).arg(it->line).arg(it.key().section(QLatin1Char('|'), 0, 0)));
+    }
     if (!m_src.phrasesFile.isEmpty()) {
         for (const QByteArray& raw : readAll(m_src.phrasesFile).split('\n')) {
             const QString p = QString::fromUtf8(raw).simplified().toLower();

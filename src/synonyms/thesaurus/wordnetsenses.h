@@ -19,6 +19,10 @@
 //    may still pass a lower grade's; the floor holds in speech (the frequency
 //    list, from subtitles) or else in writing (the word vectors' frequency
 //    rank), so "help" offers "assist", a word subtitles seldom use;
+//  - first at 100 %: our own list of closest synonyms for frequent words
+//    (core-synonyms-en.txt), whatever the counts say;
+//  - never offered either: words the American word list lacks (British
+//    spellings; a hyphenated word goes by its parts);
 //  - within a grade: sense order, then the candidate's own count in that
 //    sense, then its frequency;
 //  - inflected forms: WordNet's exception lists and the irregular verb list
