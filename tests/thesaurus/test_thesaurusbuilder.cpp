@@ -154,6 +154,7 @@ private Q_SLOTS:
         QTest::newRow("listed twice") << QByteArray("important a: significant\nimportant a: vital\n")
                                       << QByteArray("core.txt:2");
         QTest::newRow("no synonym") << QByteArray("important a: ,\n") << QByteArray("core.txt:1");
+        QTest::newRow("only a dash") << QByteArray("important a: -\n") << QByteArray("core.txt:1");
         QTest::newRow("phrase") << QByteArray("help v: lend a hand\n") << QByteArray("single words only");
     }
     void toolRefusesABadCoreList()
@@ -184,7 +185,7 @@ private Q_SLOTS:
         const QString core = home.file("core.txt");
         QFile f(core);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("# ours\r\n\r\nHouse n: Home  # the dwelling\r\n");
+        f.write("# ours\r\n\r\nHouse n: Home, -building  # the dwelling\r\n");
         f.close();
         const QString lists = QStringLiteral(WV_SOURCE_DIR "/src/synonyms/thesaurus/");
         const QString path = home.file("tool.mdb");
@@ -196,6 +197,9 @@ private Q_SLOTS:
         wv::Database db(path, wv::synonymDatabasePassword());
         // The fixture's "house" takes the listed synonym first at 100 %.
         QCOMPARE(slotValue(db, "house", 1), QStringLiteral("home"));
+        // "-building" takes WordNet's broader word away.
+        for (int slot = 1; slot <= 9; ++slot)
+            QVERIFY(slotValue(db, "house", slot) != QLatin1String("building"));
     }
 };
 

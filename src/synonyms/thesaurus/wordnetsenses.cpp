@@ -249,6 +249,7 @@ private:
     std::vector<SenseTables::BaseOf> m_bases;
     struct CoreEntry {
         QStringList synonyms;
+        QStringList removed; // "-word": WordNet's offers a writer would not use here
         int line = 0;
         bool used = false;
     };
@@ -454,20 +455,22 @@ void Builder::readCoreSynonyms()
         const auto fail = [&](const QString& why) {
             return ThesaurusError(QStringLiteral("%1:%2: %3").arg(m_src.coreSynonymsFile).arg(number).arg(why));
         };
-        QStringList synonyms;
+        QStringList synonyms, removed;
         for (const QString& s : line.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString w = s.trimmed().toLower();
             if (w.contains(QLatin1Char(' ')))
                 throw fail(QStringLiteral("\"%1\": single words only").arg(w));
-            if (!w.isEmpty())
+            if (w.startsWith(QLatin1Char('-')) && w.size() > 1)
+                removed << w.mid(1);
+            else if (!w.isEmpty())
                 synonyms << w;
         }
-        if (synonyms.isEmpty() || synonyms.size() > OffersPerGrade)
+        if ((synonyms.isEmpty() && removed.isEmpty()) || synonyms.size() > OffersPerGrade)
             throw fail(QStringLiteral("one to %1 synonyms a line").arg(OffersPerGrade));
         const QString key = head[0].toLower() + QLatin1Char('|') + head[1];
         if (m_core.contains(key))
             throw fail(QStringLiteral("\"%1 %2\" is listed twice").arg(head[0], head[1]));
-        m_core.insert(key, CoreEntry{synonyms, number, false});
+        m_core.insert(key, CoreEntry{synonyms, removed, number, false});
     }
 }
 
@@ -674,6 +677,10 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
         const auto listed = m_core.find(lemma + QLatin1Char('|') + QLatin1Char(pos));
         if (listed != m_core.end()) {
             listed->used = true;
+            const QStringList& removed = listed->removed;
+            candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                            [&](const Candidate& c) { return removed.contains(c.word); }),
+                             candidates.end());
             const QStringList& core = listed->synonyms;
             for (qsizetype k = core.size() - 1; k >= 0; --k) {
                 if (!m_lemmas[int(cls)].contains(core[k]))
