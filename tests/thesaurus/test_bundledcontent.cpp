@@ -94,7 +94,8 @@ private Q_SLOTS:
         QTest::newRow("teach/learn") << "teach" << "learn" << 60;
         // A verb's broader verb.
         QTest::newRow("build/create") << "build" << "create" << 60;
-        QTest::newRow("build/construct") << "build" << "construct" << 100;
+        // "build a future", "build peace": readers find "construct" stilted.
+        QTest::newRow("build/construct") << "build" << "construct" << 0;
         QTest::newRow("believe/accept") << "believe" << "accept" << 60;
         // Numbers and units are exact.
         QTest::newRow("trillion/billion") << "trillion" << "billion" << 0;

@@ -453,7 +453,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("grade");
         QTest::addColumn<QString>("expected");
         QTest::newRow("houses") << "houses" << "NNS" << 80 << "homes";
-        QTest::newRow("children") << "children" << "NNS" << 100 << "kids";
+        QTest::newRow("children") << "children" << "NNS" << 80 << "juveniles";
         QTest::newRow("paid") << "paid" << "VBD" << 60 << "gave";
         QTest::newRow("paying") << "paying" << "VBG" << 60 << "giving";
         QTest::newRow("bought") << "bought" << "VBD" << 100 << "purchased";
