@@ -336,6 +336,13 @@ void SentenceFit::prepare(bool html, const Progress& progress)
 qsizetype SentenceFit::s_threadedFrom = 1 << 16;
 std::function<void(qsizetype)> SentenceFit::s_secondThreadProbe;
 
+std::atomic<bool> SentenceFit::s_keepPlans = true;
+
+void SentenceFit::setKeepPlans(bool keep)
+{
+    s_keepPlans = keep;
+}
+
 void SentenceFit::setThreadedPreparationFrom(qsizetype tokens)
 {
     s_threadedFrom = tokens;
@@ -879,6 +886,8 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
     key.append(QChar(char16_t(tag)));
     key.append(QChar(char16_t(std::min<qsizetype>(L, 0xffff))));
     key.append(word);
+    if (!s_keepPlans.load(std::memory_order_relaxed))
+        m_plans.clear();
     auto it = m_plans.find(key);
     if (it != m_plans.end() && (*it)->candidates == candidates)
         return **it;

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -149,6 +150,9 @@ public:
     // automatic run); for tests, which throw from it.
     static void setSecondThreadProbe(std::function<void(qsizetype token)> probe);
     static void probeSecondThread(qsizetype token);
+    // Off: usable() works out afresh each time what it otherwise keeps per
+    // word, tag and span length; for tests, which compare the two.
+    static void setKeepPlans(bool keep);
 
     // A second walker over the same prepared document, for another thread:
     // it shares the preparation (read only) and keeps its own running state.
@@ -237,6 +241,7 @@ private:
 
     static qsizetype s_threadedFrom;
     static std::function<void(qsizetype)> s_secondThreadProbe;
+    static std::atomic<bool> s_keepPlans;
     QList<PosTag> m_tags;
     // Shared with the lanes.
     std::shared_ptr<std::vector<TokenInfo>> m_infoStore = std::make_shared<std::vector<TokenInfo>>();
