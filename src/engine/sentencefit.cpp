@@ -848,6 +848,7 @@ struct SentenceFit::PlanItem {
     QString first, last; // its first and last word, for the neighbour check
     float similarity = 0.0f; // the least cosine for the checks without the model
     bool agreed = false; // the side data offers it for the word as tagged
+    qsizetype offerRank = -1; // its place among the grade's offers
     std::vector<quint16> sameAs; // earlier items equal to it ignoring case
     // The closeness checks, worked out on first use.
     bool evaluated = false;
@@ -870,7 +871,6 @@ struct SentenceFit::Plan {
     QStringList candidates; // as asked
     QString lower;
     bool hasOffers = false;
-    QStringList offers; // the grade's, lower case
     int wv = -1; // the word's vector entry
     std::vector<PlanItem> items;
     qsizetype slotItems = 0;
@@ -898,8 +898,7 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
     plan.lower = word.toLower();
     const QString& lower = plan.lower;
     plan.hasOffers = m_res.senses && tagged && m_res.senses->knowsWord(lower);
-    if (plan.hasOffers)
-        plan.offers = offersFor(lower, tag, m_grade);
+    const QStringList gradeOffers = plan.hasOffers ? offersFor(lower, tag, m_grade) : QStringList();
     plan.wv = m_res.vectors && L == 0 ? m_res.vectors->find(lower) : -1;
     for (const QString& candidate : candidates) {
         // Names and abbreviations are never brought in for a word.
@@ -908,7 +907,7 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
         QString c = candidate.toLower();
         bool agreed = false;
         if (plan.hasOffers) {
-            agreed = plan.offers.contains(c);
+            agreed = gradeOffers.contains(c);
             if (!agreed && m_res.senses->knowsWord(c))
                 continue; // the side data knows it, but not as this kind of word
         }
@@ -922,18 +921,27 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
         if (agreed && tagged && !keepsForm(c, tag, lower))
             continue;
         addPlanItem(plan, candidate, std::move(c), agreed, m_thresholds.similarity, false);
+        plan.items.back().offerRank = gradeOffers.indexOf(plan.items.back().lower);
     }
     plan.slotItems = qsizetype(plan.items.size());
     // The side data's best offers for the word as tagged here join the
     // slots: the slots hold one inflection and one class of a word only.
+    // Each offer equal to none before is taken when reached: past the
+    // grade's number of those, no offer is ever reached.
     if (plan.hasOffers) {
+        int certain = 0;
         const auto addOffers = [&](const QStringList& offers, float similarity) {
             for (const QString& o : offers) {
-                if (o != lower && !hasDigitOrApostrophe(o) && keepsForm(o, tag, lower))
+                if (certain >= m_thresholds.extraOffers)
+                    return;
+                if (o != lower && !hasDigitOrApostrophe(o) && keepsForm(o, tag, lower)) {
                     addPlanItem(plan, o, o, true, similarity, true);
+                    plan.items.back().offerRank = gradeOffers.indexOf(o);
+                    certain += plan.items.back().sameAs.empty();
+                }
             }
         };
-        addOffers(plan.offers, m_thresholds.similarity);
+        addOffers(gradeOffers, m_thresholds.similarity);
         // The next grade's offers too, when they are closer still.
         if (m_thresholds.broaderGrade > 0)
             addOffers(offersFor(lower, tag, m_thresholds.broaderGrade), m_thresholds.broaderSimilarity);
@@ -964,10 +972,16 @@ void SentenceFit::addPlanItem(Plan& plan, const QString& candidate, QString lowe
     item.similarity = similarity;
     item.agreed = agreed;
     // As repeatsNeighbour reads it.
-    const QString c = item.lower.toLower();
-    const QStringList parts = c.split(u' ', Qt::SkipEmptyParts);
-    item.first = parts.isEmpty() ? c : parts.front();
-    item.last = parts.isEmpty() ? c : parts.back();
+    QString c = item.lower.toLower();
+    if (c == item.lower)
+        c = item.lower; // shares its text
+    if (c.contains(u' ')) {
+        const QStringList parts = c.split(u' ', Qt::SkipEmptyParts);
+        item.first = parts.isEmpty() ? c : parts.front();
+        item.last = parts.isEmpty() ? c : parts.back();
+    } else {
+        item.first = item.last = c; // split gives the word itself, or nothing for an empty one
+    }
     if (const LanguageModel* lm = m_res.languageModel) {
         const QStringList words = candidate.toLower().split(u' ', Qt::SkipEmptyParts);
         item.modelWords = !words.isEmpty() && words.size() <= 6;
@@ -1075,7 +1089,7 @@ void SentenceFit::evaluate(const Plan& plan, qsizetype L, PlanItem& item) const
         // offers for its sense here; further down they drift to broader
         // words ("numerology" -> "study", "stirrup" -> "support").
         if (m_grade >= 80 && m_res.senses) {
-            const qsizetype rank = plan.hasOffers ? plan.offers.indexOf(c) : -1;
+            const qsizetype rank = plan.hasOffers ? item.offerRank : -1;
             item.fixedPasses = rank >= 0 && rank < RareWordOffers;
         }
         return;
