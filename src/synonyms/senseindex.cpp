@@ -912,6 +912,8 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
                 const bool useBase = variant == 1 || (variant >= 2 && k == start);
                 const Word& w = *at[size_t(k)];
                 probe += useBase ? w.base : variant == 3 ? w.generic : w.surface;
+                if (k == start)
+                    continue; // the first word alone starts a phrase: the variant is tried for that
                 const std::string_view v(probe.constData(), size_t(probe.size()));
                 const quint32 flags = m_data->phraseFlags(v);
                 if (!(flags & Data::PrefixFlag))
