@@ -886,8 +886,10 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
     key.append(QChar(char16_t(tag)));
     key.append(QChar(char16_t(std::min<qsizetype>(L, 0xffff))));
     key.append(word);
-    if (!s_keepPlans.load(std::memory_order_relaxed))
+    if (!s_keepPlans.load(std::memory_order_relaxed)) {
         m_plans.clear();
+        m_seenOnce.clear();
+    }
     auto it = m_plans.find(key);
     if (it != m_plans.end() && (*it)->candidates == candidates)
         return **it;
@@ -951,9 +953,18 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
         *it = std::move(made);
         return plan;
     }
-    if (m_plans.size() >= PlanLimit)
+    // Many words come once: a plan is kept from the second time on, the
+    // first only until the next question.
+    if (m_plans.size() + m_seenOnce.size() >= PlanLimit) {
         m_plans.clear();
-    m_plans.insert(QString(key.constData(), key.size()), std::move(made));
+        m_seenOnce.clear();
+    }
+    if (m_seenOnce.remove(key)) {
+        m_plans.insert(QString(key.constData(), key.size()), std::move(made));
+    } else {
+        m_seenOnce.insert(QString(key.constData(), key.size()));
+        m_passing = std::move(made);
+    }
     return plan;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/wordvectors.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -255,6 +256,8 @@ private:
     // What usable() works out once per word, tag and span length (bounded:
     // cleared when it grows large), and its buffers.
     QHash<QString, std::shared_ptr<Plan>> m_plans;
+    QSet<QString> m_seenOnce; // keys asked once, whose plan was not kept
+    std::shared_ptr<Plan> m_passing; // the plan of the last such question
     std::vector<Judged> m_judged;
     std::vector<char> m_inJudged;
     qsizetype m_lastEnd = -1; // the last token the run replaced ...
