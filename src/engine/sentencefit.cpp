@@ -336,6 +336,13 @@ void SentenceFit::prepare(bool html, const Progress& progress)
 qsizetype SentenceFit::s_threadedFrom = 1 << 16;
 std::function<void(qsizetype)> SentenceFit::s_secondThreadProbe;
 
+std::atomic<bool> SentenceFit::s_keepPlans = true;
+
+void SentenceFit::setKeepPlans(bool keep)
+{
+    s_keepPlans = keep;
+}
+
 void SentenceFit::setThreadedPreparationFrom(qsizetype tokens)
 {
     s_threadedFrom = tokens;
@@ -492,7 +499,8 @@ bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<
         if (m_res.languageModel && !word.isEmpty()
             && std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
             t.lm = m_res.languageModel->wordId(word);
-        if (m_res.vectors && !word.isEmpty() && !isClosedClassWord(word, m_res.language)
+        t.closed = !word.isEmpty() && isClosedClassWord(word, m_res.language);
+        if (m_res.vectors && !word.isEmpty() && !t.closed
             && (m_tags.isEmpty() || isContentTag(tags[i]) || tags[i] == PosTag::NNP)) {
             t.vector = m_res.vectors->find(word);
             t.context = t.vector >= 0;
@@ -507,7 +515,12 @@ void SentenceFit::markTerms()
 {
     if (m_tags.isEmpty())
         return;
-    QHash<QString, std::vector<qsizetype>> places;
+    // The places of each base form; a word as written and tagged is turned
+    // into its base form once.
+    std::vector<std::pair<QString, std::vector<qsizetype>>> places;
+    QHash<QString, qsizetype> placesOf; // base form -> places
+    QHash<QString, qsizetype> placesOfWord; // tag and word as written -> places
+    QString probe;
     const qsizetype n = qsizetype(m_info.size());
     for (qsizetype i = 0; i < n; ++i) {
         const PosTag tag = m_tags[i];
@@ -516,19 +529,30 @@ void SentenceFit::markTerms()
         const QStringView w = plainWordAt(i);
         if (w.size() < 3)
             continue;
-        QString key = m_res.senses ? m_res.senses->lemma(w, tag) : w.toString().toLower();
-        if (!m_res.senses && tag == PosTag::NNS && key.endsWith(u's'))
-            key.chop(1);
-        places[key].push_back(i);
+        probe.truncate(0);
+        probe.append(QChar(char16_t(tag)));
+        probe.append(w);
+        auto at = placesOfWord.constFind(probe);
+        if (at == placesOfWord.constEnd()) {
+            QString key = m_res.senses ? m_res.senses->lemma(w, tag) : w.toString().toLower();
+            if (!m_res.senses && tag == PosTag::NNS && key.endsWith(u's'))
+                key.chop(1);
+            auto group = placesOf.constFind(key);
+            if (group == placesOf.constEnd()) {
+                group = placesOf.insert(key, qsizetype(places.size()));
+                places.emplace_back(key, std::vector<qsizetype>());
+            }
+            at = placesOfWord.insert(QString(probe.constData(), probe.size()), *group);
+        }
+        places[size_t(*at)].second.push_back(i);
     }
     const LanguageModel* lm = m_res.languageModel;
-    for (auto it = places.cbegin(); it != places.cend(); ++it) {
-        const std::vector<qsizetype>& at = it.value();
+    for (const auto& [key, at] : places) {
         if (at.size() < size_t(TermRepeats))
             continue;
         size_t repeats = TermRepeats;
         if (lm) {
-            const qint32 id = lm->wordId(it.key());
+            const qint32 id = lm->wordId(key);
             if (id >= 0) {
                 const double expected = (2 * TermReach + 1) * std::pow(10.0, double(lm->logProb(id, -1, -1)));
                 repeats = std::max<size_t>(repeats, size_t(std::ceil(TermKeyness * expected)));
@@ -617,7 +641,7 @@ bool SentenceFit::mayReplace(qsizetype i, qsizetype L) const
         const QStringView w = plainWordAt(k);
         if (w.isEmpty())
             continue;
-        if (isClosedClassWord(w, m_res.language) || hasDigitOrApostrophe(w))
+        if (m_info[size_t(k)].closed || hasDigitOrApostrophe(w))
             return false;
         const PosTag tag = tagAt(k);
         if (m_settings.fitToSentence && L == 0 && !m_tags.isEmpty() && !isContentTag(tag))
@@ -673,7 +697,7 @@ bool SentenceFit::repeatedNearby(qsizetype k) const
     // Next to it, or with one small word between ("after", "by", "and").
     const auto same = [&](qsizetype j, qsizetype between) {
         return plainWordAt(j).compare(w, Qt::CaseInsensitive) == 0
-            && (between < 0 || isClosedClassWord(plainWordAt(between), m_res.language));
+            && (between < 0 || m_info[size_t(between)].closed);
     };
     if (k >= 1 && !m_info[size_t(k)].sentenceStart
         && (same(k - 1, -1) || (k >= 2 && !m_info[size_t(k - 1)].sentenceStart && same(k - 2, k - 1))))
@@ -697,6 +721,14 @@ bool SentenceFit::repeatsNeighbour(qsizetype i, qsizetype L, const QString& cand
     if (m_recordTested)
         m_tested.append(candidate);
     const QString c = candidate.toLower();
+    const QStringList parts = c.split(u' ', Qt::SkipEmptyParts);
+    const QStringView first = parts.isEmpty() ? QStringView(c) : QStringView(parts.front());
+    const QStringView last = parts.isEmpty() ? QStringView(c) : QStringView(parts.back());
+    return repeatsAround(i, L, first, last);
+}
+
+bool SentenceFit::repeatsAround(qsizetype i, qsizetype L, QStringView first, QStringView last) const
+{
     const auto sameStem = [](QStringView a, QStringView b) {
         if (a.compare(b, Qt::CaseInsensitive) == 0)
             return true;
@@ -704,9 +736,6 @@ bool SentenceFit::repeatsNeighbour(qsizetype i, qsizetype L, const QString& cand
             std::swap(a, b);
         return a.size() >= 4 && b.size() - a.size() <= 3 && b.startsWith(a, Qt::CaseInsensitive);
     };
-    const QStringList parts = c.split(u' ', Qt::SkipEmptyParts);
-    const QStringView first = parts.isEmpty() ? QStringView(c) : QStringView(parts.front());
-    const QStringView last = parts.isEmpty() ? QStringView(c) : QStringView(parts.back());
     if (m_lastEnd == i - 1 && i > 0 && !m_info[size_t(i)].sentenceStart) {
         const QStringView previous = lastWord(m_lastSynonym);
         if (sameStem(previous, first))
@@ -718,14 +747,14 @@ bool SentenceFit::repeatsNeighbour(qsizetype i, qsizetype L, const QString& cand
         if (m_info[size_t(k + 1)].sentenceStart)
             break;
         const QStringView w = plainWordAt(k);
-        if (!w.isEmpty() && !isClosedClassWord(w, m_res.language) && sameStem(w, first))
+        if (!w.isEmpty() && !m_info[size_t(k)].closed && sameStem(w, first))
             return true;
     }
     for (qsizetype k = i + L + 1; k < n && k <= i + L + Reach; ++k) {
         if (m_info[size_t(k)].sentenceStart)
             break;
         const QStringView w = plainWordAt(k);
-        if (!w.isEmpty() && !isClosedClassWord(w, m_res.language) && sameStem(w, last))
+        if (!w.isEmpty() && !m_info[size_t(k)].closed && sameStem(w, last))
             return true;
     }
     return false;
@@ -754,25 +783,12 @@ const WordVectors::Vector& SentenceFit::contextAt(qsizetype i)
     return m_context;
 }
 
-const QStringList& SentenceFit::offersFor(const QString& word, PosTag tag, int grade)
+QStringList SentenceFit::offersFor(const QString& word, PosTag tag, int grade) const
 {
-    // Grade (two units), tag and word, built in a buffer that keeps its
-    // memory: most calls find the key, and then nothing is allocated.
-    thread_local QString key;
-    key.truncate(0);
-    key.append(QChar(char16_t(quint32(grade) >> 16)));
-    key.append(QChar(char16_t(quint32(grade) & 0xffff)));
-    key.append(posTagName(tag));
-    key.append(u' ');
-    key.append(word);
-    auto it = m_offers.find(key);
-    if (it == m_offers.end()) {
-        QStringList offers = m_res.senses->offers(word, tag, grade);
-        for (QString& o : offers)
-            o = o.toLower();
-        it = m_offers.insert(QString(key.constData(), key.size()), offers);
-    }
-    return *it;
+    QStringList offers = m_res.senses->offers(word, tag, grade);
+    for (QString& o : offers)
+        o = o.toLower();
+    return offers;
 }
 
 // For every synonym: a noun, base verb or adjective does not become an -ing
@@ -825,6 +841,277 @@ bool SentenceFit::keepsInflection(const QString& candidate, PosTag tag, const QS
     }
 }
 
+// All of a candidate that does not depend on where the word stands.
+struct SentenceFit::PlanItem {
+    QString candidate; // as the verdict names it
+    QString lower;
+    QString first, last; // its first and last word, for the neighbour check
+    float similarity = 0.0f; // the least cosine for the checks without the model
+    bool agreed = false; // the side data offers it for the word as tagged
+    qsizetype offerRank = -1; // its place among the grade's offers
+    std::vector<quint16> sameAs; // earlier items equal to it ignoring case
+    // The closeness checks, worked out on first use.
+    bool evaluated = false;
+    bool refusedBefore = false; // refused before the neighbour check ...
+    bool refusedAfter = false; // ... or after it, by the rules on the words alone
+    enum class Kind : quint8 { Fixed, Phrase, Vector } kind = Kind::Fixed;
+    bool fixedPasses = false; // Fixed: passes with and without the model
+    float closeness = 0.0f;
+    int cv = -1; // Vector: its entry
+    // Its words for the model, and their unigram log10 probabilities summed.
+    bool modelWords = false;
+    int idCount = 0;
+    std::array<qint32, 6> ids{};
+    float alone = 0.0f;
+};
+
+// A word's candidates as usable() meets them: the slots that pass the checks
+// on the words alone, then the side data's offers, then the broader grade's.
+struct SentenceFit::Plan {
+    QStringList candidates; // as asked
+    QString lower;
+    bool hasOffers = false;
+    int wv = -1; // the word's vector entry
+    std::vector<PlanItem> items;
+    qsizetype slotItems = 0;
+};
+
+SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag tag, bool tagged,
+                                        const QStringList& candidates)
+{
+    // The key in a buffer that keeps its memory: most calls find it.
+    constexpr qsizetype PlanLimit = 1 << 16;
+    thread_local QString key;
+    key.truncate(0);
+    key.append(QChar(char16_t(tag)));
+    key.append(QChar(char16_t(std::min<qsizetype>(L, 0xffff))));
+    key.append(word);
+    if (!s_keepPlans.load(std::memory_order_relaxed)) {
+        m_plans.clear();
+        m_seenOnce.clear();
+    }
+    auto it = m_plans.find(key);
+    if (it != m_plans.end() && (*it)->candidates == candidates)
+        return **it;
+
+    auto made = std::make_shared<Plan>();
+    Plan& plan = *made;
+    plan.candidates = candidates;
+    plan.lower = word.toLower();
+    const QString& lower = plan.lower;
+    plan.hasOffers = m_res.senses && tagged && m_res.senses->knowsWord(lower);
+    const QStringList gradeOffers = plan.hasOffers ? offersFor(lower, tag, m_grade) : QStringList();
+    plan.wv = m_res.vectors && L == 0 ? m_res.vectors->find(lower) : -1;
+    for (const QString& candidate : candidates) {
+        // Names and abbreviations are never brought in for a word.
+        if (hasUpper(candidate) || hasDigitOrApostrophe(candidate))
+            continue;
+        QString c = candidate.toLower();
+        bool agreed = false;
+        if (plan.hasOffers) {
+            agreed = gradeOffers.contains(c);
+            if (!agreed && m_res.senses->knowsWord(c))
+                continue; // the side data knows it, but not as this kind of word
+        }
+        if (!agreed) {
+            // Judged on its own: a user's synonym, or a word the side data lacks.
+            if (c.contains(u' ') && L == 0)
+                continue;
+            if (tagged && !keepsInflection(c, tag, lower))
+                continue;
+        }
+        if (agreed && tagged && !keepsForm(c, tag, lower))
+            continue;
+        addPlanItem(plan, candidate, std::move(c), agreed, m_thresholds.similarity, false);
+        plan.items.back().offerRank = gradeOffers.indexOf(plan.items.back().lower);
+    }
+    plan.slotItems = qsizetype(plan.items.size());
+    // The side data's best offers for the word as tagged here join the
+    // slots: the slots hold one inflection and one class of a word only.
+    // Each offer equal to none before is taken when reached: past the
+    // grade's number of those, no offer is ever reached.
+    if (plan.hasOffers) {
+        int certain = 0;
+        const auto addOffers = [&](const QStringList& offers, float similarity) {
+            for (const QString& o : offers) {
+                if (certain >= m_thresholds.extraOffers)
+                    return;
+                if (o != lower && !hasDigitOrApostrophe(o) && keepsForm(o, tag, lower)) {
+                    addPlanItem(plan, o, o, true, similarity, true);
+                    plan.items.back().offerRank = gradeOffers.indexOf(o);
+                    certain += plan.items.back().sameAs.empty();
+                }
+            }
+        };
+        addOffers(gradeOffers, m_thresholds.similarity);
+        // The next grade's offers too, when they are closer still.
+        // Not a noun's at 100 %: mostly its broader nouns, which read as
+        // another thing as often as not ("benefits" -> "payments").
+        if (m_thresholds.broaderGrade > 0 && !(m_grade >= 100 && wordClassOf(tag) == WordClass::Noun))
+            addOffers(offersFor(lower, tag, m_thresholds.broaderGrade), m_thresholds.broaderSimilarity);
+    }
+
+    if (it != m_plans.end()) {
+        *it = std::move(made);
+        return plan;
+    }
+    // Many words come once: a plan is kept from the second time on, the
+    // first only until the next question.
+    if (m_plans.size() + m_seenOnce.size() >= PlanLimit) {
+        m_plans.clear();
+        m_seenOnce.clear();
+    }
+    if (m_seenOnce.remove(key)) {
+        m_plans.insert(QString(key.constData(), key.size()), std::move(made));
+    } else {
+        m_seenOnce.insert(QString(key.constData(), key.size()));
+        m_passing = std::move(made);
+    }
+    return plan;
+}
+
+void SentenceFit::addPlanItem(Plan& plan, const QString& candidate, QString lower, bool agreed, float similarity,
+                              bool checkSame) const
+{
+    PlanItem& item = plan.items.emplace_back();
+    if (checkSame) {
+        for (size_t k = 0; k + 1 < plan.items.size(); ++k) {
+            if (plan.items[k].candidate.compare(candidate, Qt::CaseInsensitive) == 0)
+                item.sameAs.push_back(quint16(std::min<size_t>(k, 0xffff)));
+        }
+    }
+    item.candidate = candidate;
+    item.lower = std::move(lower);
+    item.similarity = similarity;
+    item.agreed = agreed;
+    // As repeatsNeighbour reads it.
+    QString c = item.lower.toLower();
+    if (c == item.lower)
+        c = item.lower; // shares its text
+    if (c.contains(u' ')) {
+        const QStringList parts = c.split(u' ', Qt::SkipEmptyParts);
+        item.first = parts.isEmpty() ? c : parts.front();
+        item.last = parts.isEmpty() ? c : parts.back();
+    } else {
+        item.first = item.last = c; // split gives the word itself, or nothing for an empty one
+    }
+    if (const LanguageModel* lm = m_res.languageModel) {
+        const QStringList words = candidate.toLower().split(u' ', Qt::SkipEmptyParts);
+        item.modelWords = !words.isEmpty() && words.size() <= 6;
+        if (item.modelWords) {
+            for (const QString& w : words)
+                item.ids[size_t(item.idCount++)] = lm->wordId(w);
+            float sum = 0.0f;
+            for (int k = 0; k < item.idCount; ++k)
+                sum += lm->logProb(item.ids[size_t(k)], -1, -1);
+            item.alone = sum;
+        }
+    }
+}
+
+// Close to the word, by the rules on the words alone: what usable() checks
+// before and after the neighbours.
+void SentenceFit::evaluate(const Plan& plan, qsizetype L, PlanItem& item) const
+{
+    item.evaluated = true;
+    item.closeness = m_thresholds.lmSimilarity;
+    const QString& c = item.lower;
+    const QString& lower = plan.lower;
+    const WordVectors* vec = m_res.vectors;
+    // "police station" -> "station" drops what the other word said; a
+    // light verb needs its own construction ("said it" -> "told it").
+    if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language)
+        || (m_grade >= 80 && m_res.language == FitLanguage::English && isBroadWord(c))
+        || isSpellingVariant(c, lower)) {
+        item.refusedBefore = true;
+        return;
+    }
+    // "rejoin" -> "join", "repay" -> "pay": the word without its prefix
+    // has lost what the prefix said.
+    if (!c.contains(u' ') && c.size() + 2 <= lower.size() && lower.endsWith(c)) {
+        item.refusedAfter = true;
+        return;
+    }
+    // "smear test" -> "diagnostic test", "fell back" -> "leaned back":
+    // a phrase that keeps one word and changes the other is mostly a
+    // different thing, not the same said otherwise.
+    if (L > 0 && m_grade >= 80) {
+        const QStringList mine = lower.split(u' ', Qt::SkipEmptyParts);
+        const QStringList theirs = c.split(u' ', Qt::SkipEmptyParts);
+        // "end points" -> "ends" keeps one word too, only inflected.
+        const auto keeps = [&mine](const QString& w) {
+            return std::any_of(mine.begin(), mine.end(), [&w](const QString& m) {
+                return w.startsWith(m) || m.startsWith(w);
+            });
+        };
+        // A phrase for a phrase is mostly a description of a broader
+        // thing ("cold frame" -> "protective cover", "vice president" ->
+        // "executive director"), not the same thing said otherwise.
+        if (std::any_of(theirs.begin(), theirs.end(), keeps) || theirs.size() > 1) {
+            item.refusedAfter = true;
+            return;
+        }
+    }
+    item.fixedPasses = true;
+    if (!vec)
+        return;
+    if (L > 0 || c.contains(u' ')) {
+        // A phrase for a word or a word for a phrase ("dark bread" ->
+        // "staff of life", "young ladies" -> "girls"): the words' vectors
+        // together must be as close as a single word's would.
+        const auto phraseVector = [&](const QString& phrase, WordVectors::Vector& sum) {
+            sum.fill(0.0f);
+            int words = 0;
+            for (const QString& part : phrase.split(u' ', Qt::SkipEmptyParts)) {
+                if (isClosedClassWord(part, m_res.language))
+                    continue;
+                const int id = vec->find(part);
+                if (id < 0)
+                    return false;
+                vec->addTo(sum, id);
+                ++words;
+            }
+            return words > 0;
+        };
+        WordVectors::Vector mine{}, theirs{};
+        if (!phraseVector(lower, mine) || !phraseVector(c, theirs)) {
+            item.fixedPasses = m_grade < 80;
+            return;
+        }
+        float ab = 0.0f, aa = 0.0f, bb = 0.0f;
+        for (int k = 0; k < WordVectors::Dimensions; ++k) {
+            ab += mine[size_t(k)] * theirs[size_t(k)];
+            aa += mine[size_t(k)] * mine[size_t(k)];
+            bb += theirs[size_t(k)] * theirs[size_t(k)];
+        }
+        item.kind = PlanItem::Kind::Phrase;
+        item.closeness = aa > 0.0f && bb > 0.0f ? ab / std::sqrt(aa * bb) : 0.0f;
+        return;
+    }
+    const int cv = vec->find(c);
+    if (cv < 0) {
+        item.fixedPasses = item.agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
+        return;
+    }
+    if (vec->rank(cv) > m_thresholds.maxRank) {
+        item.fixedPasses = false;
+        return;
+    }
+    if (plan.wv < 0) {
+        // A word too rare for a vector: only the side data's first
+        // offers for its sense here; further down they drift to broader
+        // words ("numerology" -> "study", "stirrup" -> "support").
+        if (m_grade >= 80 && m_res.senses) {
+            const qsizetype rank = plan.hasOffers ? item.offerRank : -1;
+            item.fixedPasses = rank >= 0 && rank < RareWordOffers;
+        }
+        return;
+    }
+    item.kind = PlanItem::Kind::Vector;
+    item.cv = cv;
+    item.closeness = vec->cosine(plan.wv, cv);
+}
+
 QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, const QStringList& candidates, bool userEntry)
 {
     if (!m_settings.fitToSentence)
@@ -861,14 +1148,9 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         && (m_tags[i + 1] == PosTag::NN || m_tags[i + 1] == PosTag::NNS) && !m_info[size_t(i + 1)].sentenceStart
         && m_spans[size_t(i)].end() > 0 && isLetterOrDigit(m_text[m_spans[size_t(i)].end() - 1]);
     const float strictness = modifier ? 0.15f : 0.0f;
-    const QString lower = word.toLower();
-    const bool known = m_res.senses && tagged && m_res.senses->knowsWord(lower);
-    // A copy (shared, not copied): asking for the broader grade's offers
-    // below may grow the cache and move what a pointer into it would see.
-    const QStringList gradeOffers = known ? offersFor(lower, tag, m_grade) : QStringList();
-    const QStringList* offers = known ? &gradeOffers : nullptr;
+    Plan& plan = planFor(L, word, tag, tagged, candidates);
     const WordVectors* vec = m_res.vectors;
-    const int wv = vec && L == 0 ? vec->find(lower) : -1;
+    const int wv = plan.wv;
     const WordVectors::Vector* context = wv >= 0 ? &contextAt(i) : nullptr;
     float contextNorm = 0.0f;
     if (context) {
@@ -883,169 +1165,62 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
     // only the side data's phrases and a user's own words get through. The
     // language model, where it knows the word, judges with its own
     // thresholds (forModel), else the vectors' (plain).
-    const LanguageModel* lm = m_res.languageModel;
-    // The sum of a phrase's content words' vectors; false when one has none.
-    const auto phraseVector = [&](const QString& phrase, WordVectors::Vector& sum) {
-        sum.fill(0.0f);
-        int words = 0;
-        for (const QString& part : phrase.split(u' ', Qt::SkipEmptyParts)) {
-            if (isClosedClassWord(part, m_res.language))
-                continue;
-            const int id = vec->find(part);
-            if (id < 0)
-                return false;
-            vec->addTo(sum, id);
-            ++words;
-        }
-        return words > 0;
-    };
-    const auto cosineOf = [](const WordVectors::Vector& a, const WordVectors::Vector& b) {
-        float ab = 0.0f, aa = 0.0f, bb = 0.0f;
-        for (int k = 0; k < WordVectors::Dimensions; ++k) {
-            ab += a[size_t(k)] * b[size_t(k)];
-            aa += a[size_t(k)] * a[size_t(k)];
-            bb += b[size_t(k)] * b[size_t(k)];
-        }
-        return aa > 0.0f && bb > 0.0f ? ab / std::sqrt(aa * bb) : 0.0f;
-    };
-    const auto closeEnough = [&](const QString& c, bool agreed, float similarity) -> Judged {
-        Judged j{c, false, false, false, m_thresholds.lmSimilarity};
-        // "police station" -> "station" drops what the other word said; a
-        // light verb needs its own construction ("said it" -> "told it").
-        if ((L > 0 && lower.split(u' ').contains(c)) || isClosedClassWord(c, m_res.language))
-            return j;
-        if (m_grade >= 80 && m_res.language == FitLanguage::English && isBroadWord(c))
-            return j;
-        if (isSpellingVariant(c, lower) || repeatsNeighbour(i, L, c))
-            return j;
-        // "rejoin" -> "join", "repay" -> "pay": the word without its prefix
-        // has lost what the prefix said.
-        if (!c.contains(u' ') && c.size() + 2 <= lower.size() && lower.endsWith(c))
-            return j;
-        // "smear test" -> "diagnostic test", "fell back" -> "leaned back":
-        // a phrase that keeps one word and changes the other is mostly a
-        // different thing, not the same said otherwise.
-        if (L > 0 && m_grade >= 80) {
-            const QStringList mine = lower.split(u' ', Qt::SkipEmptyParts);
-            const QStringList theirs = c.split(u' ', Qt::SkipEmptyParts);
-            // "end points" -> "ends" keeps one word too, only inflected.
-            const auto keeps = [&mine](const QString& w) {
-                return std::any_of(mine.begin(), mine.end(), [&w](const QString& m) {
-                    return w.startsWith(m) || m.startsWith(w);
-                });
-            };
-            if (std::any_of(theirs.begin(), theirs.end(), keeps))
-                return j;
-            // A phrase for a phrase is mostly a description of a broader
-            // thing ("cold frame" -> "protective cover", "vice president" ->
-            // "executive director"), not the same thing said otherwise.
-            if (theirs.size() > 1)
-                return j;
-        }
-        j.plain = j.forModel = true;
-        if (!vec)
-            return j;
-        if (L > 0 || c.contains(u' ')) {
-            // A phrase for a word or a word for a phrase ("dark bread" ->
-            // "staff of life", "young ladies" -> "girls"): the words' vectors
-            // together must be as close as a single word's would.
-            WordVectors::Vector mine{}, theirs{};
-            if (!phraseVector(lower, mine) || !phraseVector(c, theirs)) {
-                j.plain = j.forModel = m_grade < 80;
-                return j;
-            }
-            j.closeness = cosineOf(mine, theirs);
-            j.plain = j.closeness >= similarity;
+    const bool lm = m_res.languageModel;
+    std::vector<Judged>& judged = m_judged;
+    judged.clear();
+    m_inJudged.assign(plan.items.size(), 0);
+    const auto judge = [&](size_t k) {
+        PlanItem& item = plan.items[k];
+        if (!item.evaluated)
+            evaluate(plan, L, item);
+        if (item.refusedBefore)
+            return;
+        if (m_recordTested)
+            m_tested.append(item.lower);
+        if (repeatsAround(i, L, item.first, item.last) || item.refusedAfter)
+            return;
+        Judged j{&item, false, false, false, item.closeness};
+        switch (item.kind) {
+        case PlanItem::Kind::Fixed:
+            j.plain = j.forModel = item.fixedPasses;
+            break;
+        case PlanItem::Kind::Phrase:
+            j.plain = j.closeness >= item.similarity;
             j.forModel = lm && j.closeness >= m_thresholds.lmSimilarity;
             j.ifPreferred = lm && !j.forModel && j.closeness >= m_thresholds.lmPreferredSimilarity;
-            return j;
+            break;
+        case PlanItem::Kind::Vector: {
+            const float fit = contextUsable ? vec->dot(item.cv, *context) / contextNorm - wordFit : 0.0f;
+            j.plain = j.closeness >= item.similarity + strictness && fit >= -m_thresholds.contextSlack;
+            j.forModel = lm && j.closeness >= m_thresholds.lmSimilarity + strictness
+                && fit >= -m_thresholds.lmContextSlack;
+            j.ifPreferred = lm && !j.forModel && j.closeness >= m_thresholds.lmPreferredSimilarity + strictness
+                && fit >= -m_thresholds.lmContextSlack;
+            break;
         }
-        const int cv = vec->find(c);
-        if (cv < 0) {
-            j.plain = j.forModel = agreed ? c.contains(u' ') : (m_res.senses && !m_res.senses->knowsWord(c));
-            return j;
         }
-        if (vec->rank(cv) > m_thresholds.maxRank) {
-            j.plain = j.forModel = false;
-            return j;
+        if (j.plain || j.forModel || j.ifPreferred) {
+            judged.push_back(j);
+            m_inJudged[k] = 1;
         }
-        if (wv < 0) {
-            // A word too rare for a vector: only the side data's first
-            // offers for its sense here; further down they drift to broader
-            // words ("numerology" -> "study", "stirrup" -> "support").
-            if (m_grade >= 80 && m_res.senses) {
-                const qsizetype rank = offers ? offers->indexOf(c) : -1;
-                j.plain = j.forModel = rank >= 0 && rank < RareWordOffers;
-            }
-            return j;
-        }
-        j.closeness = vec->cosine(wv, cv);
-        const float fit = contextUsable ? vec->dot(cv, *context) / contextNorm - wordFit : 0.0f;
-        j.plain = j.closeness >= similarity + strictness && fit >= -m_thresholds.contextSlack;
-        j.forModel = lm && j.closeness >= m_thresholds.lmSimilarity + strictness && fit >= -m_thresholds.lmContextSlack;
-        j.ifPreferred = lm && !j.forModel && j.closeness >= m_thresholds.lmPreferredSimilarity + strictness
-            && fit >= -m_thresholds.lmContextSlack;
-        return j;
     };
-
-    std::vector<Judged> judged;
-    const auto take = [&](Judged&& j) {
-        if (j.plain || j.forModel || j.ifPreferred)
-            judged.push_back(std::move(j));
-    };
-    for (const QString& candidate : candidates) {
-        // Names and abbreviations are never brought in for a word.
-        if (hasUpper(candidate) || hasDigitOrApostrophe(candidate))
+    for (qsizetype k = 0; k < plan.slotItems; ++k)
+        judge(size_t(k));
+    // Of the offers, the first few not judged already.
+    int taken = 0;
+    for (size_t k = size_t(plan.slotItems); k < plan.items.size() && taken < m_thresholds.extraOffers; ++k) {
+        const std::vector<quint16>& same = plan.items[k].sameAs;
+        if (std::any_of(same.begin(), same.end(), [this](quint16 s) { return m_inJudged[s] != 0; }))
             continue;
-        const QString c = candidate.toLower();
-        bool agreed = false;
-        if (offers) {
-            agreed = offers->contains(c);
-            if (!agreed && m_res.senses->knowsWord(c))
-                continue; // the side data knows it, but not as this kind of word
-        }
-        if (!agreed) {
-            // Judged on its own: a user's synonym, or a word the side data lacks.
-            if (c.contains(u' ') && L == 0)
-                continue;
-            if (tagged && !keepsInflection(c, tag, lower))
-                continue;
-        }
-        if (agreed && tagged && !keepsForm(c, tag, lower))
-            continue;
-        Judged j = closeEnough(c, agreed, m_thresholds.similarity);
-        j.candidate = candidate;
-        take(std::move(j));
-    }
-    // The side data's best offers for the word as tagged here join the
-    // slots: the slots hold one inflection and one class of a word only.
-    if (offers) {
-        int taken = 0;
-        const auto offer = [&](const QString& o, float similarity) {
-            if (taken >= m_thresholds.extraOffers || o == lower || hasDigitOrApostrophe(o) || !keepsForm(o, tag, lower)
-                || std::any_of(judged.begin(), judged.end(),
-                               [&o](const Judged& j) { return j.candidate.compare(o, Qt::CaseInsensitive) == 0; }))
-                return;
-            ++taken;
-            take(closeEnough(o, true, similarity));
-        };
-        for (const QString& o : *offers)
-            offer(o, m_thresholds.similarity);
-        // The next grade's offers too, when they are closer still; but not a
-        // noun's at 100 %: mostly its broader nouns, which read as another
-        // thing as often as not ("benefits" -> "payments", "missiles" -> "weapons").
-        if (m_thresholds.broaderGrade > 0 && !(m_grade >= 100 && wordClassOf(tag) == WordClass::Noun)) {
-            const QStringList broader = offersFor(lower, tag, m_thresholds.broaderGrade);
-            for (const QString& o : broader)
-                offer(o, m_thresholds.broaderSimilarity);
-        }
+        ++taken;
+        judge(k);
     }
     if (lm)
         return judgedByModel(i, L, judged);
     QStringList result;
     for (const Judged& j : judged) {
         if (j.plain)
-            result.append(j.candidate);
+            result.append(j.item->candidate);
     }
     return result;
 }
@@ -1146,7 +1321,7 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
         // The model does not know the word: it cannot judge here.
         for (const Judged& j : judged) {
             if (j.plain)
-                kept.append(j.candidate);
+                kept.append(j.item->candidate);
         }
         return kept;
     }
@@ -1159,16 +1334,14 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
         const Judged& j = judged[size_t(k)];
         if (!j.forModel && !j.ifPreferred)
             continue;
-        const QStringList words = j.candidate.toLower().split(u' ', Qt::SkipEmptyParts);
-        if (words.isEmpty() || words.size() > 6)
+        if (!j.item->modelWords)
             continue;
-        int n = 0;
-        for (const QString& w : words)
-            ids[n++] = lm.wordId(w);
+        const int n = j.item->idCount;
+        std::copy_n(j.item->ids.begin(), n, ids);
         float score = 0.0f;
         if (!lmScore(i, L, ids, n, &score))
             continue; // a word the model never saw is too rare to bring in
-        const float lift = score - alone(ids, n);
+        const float lift = score - j.item->alone;
         // A near-identical word ("particularly" -> "especially") may read a
         // little less usual and still be right.
         const float leeway = CloseLeeway * std::max(0.0f, j.closeness - CloseFrom);
@@ -1189,7 +1362,7 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t k = 0; k < ranked.size() && int(k) < m_thresholds.lmKeep; ++k)
-        kept.append(judged[size_t(ranked[k].second)].candidate);
+        kept.append(judged[size_t(ranked[k].second)].item->candidate);
     return kept;
 }
 
@@ -1201,7 +1374,7 @@ bool SentenceFit::sideFits(qsizetype i, qsizetype L, qint32 word, qint32 candida
     const qsizetype n = qsizetype(m_info.size());
     const auto contentAt = [&](qsizetype k) {
         const QStringView w = plainWordAt(k);
-        return !w.isEmpty() && !isClosedClassWord(w, m_res.language) && (m_tags.isEmpty() || isContentTag(m_tags[k]))
+        return !w.isEmpty() && !m_info[size_t(k)].closed && (m_tags.isEmpty() || isContentTag(m_tags[k]))
             && lmIdAt(k) >= 0;
     };
     const auto attached = [this](qsizetype k) {

@@ -17,10 +17,12 @@
 #include "engine/wordvectors.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -149,6 +151,9 @@ public:
     // automatic run); for tests, which throw from it.
     static void setSecondThreadProbe(std::function<void(qsizetype token)> probe);
     static void probeSecondThread(qsizetype token);
+    // Off: usable() works out afresh each time what it otherwise keeps per
+    // word, tag and span length; for tests, which compare the two.
+    static void setKeepPlans(bool keep);
 
     // A second walker over the same prepared document, for another thread:
     // it shares the preparation (read only) and keeps its own running state.
@@ -176,11 +181,13 @@ private:
     struct TokenInfo {
         qint32 wordOffset = 0; // the plain word inside the token's text
         qint16 wordLength = 0;
-        bool sentenceStart = false;
-        bool inPhrase = false;
-        bool quoted = false; // inside quotation marks: quoted speech, a title, a term
-        bool context = false; // a content word with a vector: part of the running sum
-        bool term = false; // a noun the passage keeps coming back to: its own term
+        // Bits, so that a token takes 16 bytes: a long text has a million.
+        bool sentenceStart : 1 = false;
+        bool inPhrase : 1 = false;
+        bool quoted : 1 = false; // inside quotation marks: quoted speech, a title, a term
+        bool context : 1 = false; // a content word with a vector: part of the running sum
+        bool term : 1 = false; // a noun the passage keeps coming back to: its own term
+        bool closed : 1 = false; // a closed-class word (isClosedClassWord)
         qint32 vector = -1;
         qint32 lm = -1; // id in the language model
     };
@@ -198,19 +205,27 @@ private:
     bool usedAsConjunction(qsizetype k) const;
     const WordVectors::Vector& contextAt(qsizetype i);
     bool keepsInflection(const QString& candidate, PosTag tag, const QString& word) const;
-    const QStringList& offersFor(const QString& word, PosTag tag, int grade);
+    QStringList offersFor(const QString& word, PosTag tag, int grade) const;
     bool keepsForm(const QString& candidate, PosTag tag, const QString& word) const;
+    struct PlanItem;
+    struct Plan;
+    Plan& planFor(qsizetype L, const QString& word, PosTag tag, bool tagged, const QStringList& candidates);
+    void addPlanItem(Plan& plan, const QString& candidate, QString lower, bool agreed, float similarity,
+                     bool checkSame) const;
+    void evaluate(const Plan& plan, qsizetype L, PlanItem& item) const;
     qint32 lmIdAt(qsizetype i) const;
     // log10 probability of words (ids) in place of tokens i .. i + L, with the
     // two words after them; false when a word is unknown to the model.
     bool lmScore(qsizetype i, qsizetype L, const qint32* ids, int count, float* score) const;
     bool boundToNeighbour(qsizetype i, qsizetype L) const;
     bool repeatsNeighbour(qsizetype i, qsizetype L, const QString& candidate) const;
+    // The same with the candidate's first and last word in lower case.
+    bool repeatsAround(qsizetype i, qsizetype L, QStringView first, QStringView last) const;
     bool isSetPair(qsizetype a) const;
     bool repeatedNearby(qsizetype k) const;
     bool sideFits(qsizetype i, qsizetype L, qint32 word, qint32 candidate) const;
     struct Judged {
-        QString candidate;
+        const PlanItem* item; // the candidate and what is known of it
         bool plain; // passes the checks without the model
         bool forModel; // close enough for the model to judge
         bool ifPreferred; // ... only if the model prefers it to the word
@@ -227,6 +242,7 @@ private:
 
     static qsizetype s_threadedFrom;
     static std::function<void(qsizetype)> s_secondThreadProbe;
+    static std::atomic<bool> s_keepPlans;
     QList<PosTag> m_tags;
     // Shared with the lanes.
     std::shared_ptr<std::vector<TokenInfo>> m_infoStore = std::make_shared<std::vector<TokenInfo>>();
@@ -237,7 +253,13 @@ private:
     WordVectors::Vector m_sum{};
     qsizetype m_lo = 0, m_hi = 0;
     WordVectors::Vector m_context{};
-    QHash<QString, QStringList> m_offers; // "tag word" -> offers
+    // What usable() works out once per word, tag and span length (bounded:
+    // cleared when it grows large), and its buffers.
+    QHash<QString, std::shared_ptr<Plan>> m_plans;
+    QSet<QString> m_seenOnce; // keys asked once, whose plan was not kept
+    std::shared_ptr<Plan> m_passing; // the plan of the last such question
+    std::vector<Judged> m_judged;
+    std::vector<char> m_inJudged;
     qsizetype m_lastEnd = -1; // the last token the run replaced ...
     QString m_lastSynonym; // ... and its synonym, in lower case
     // While usableAhead asks: the candidates checked against the synonym

@@ -858,59 +858,50 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
         w.generic = possessives.contains(surface) ? QByteArrayLiteral("one's") : w.surface;
         w.surfaceStarts = startsPhrase(w.surface);
         w.baseStarts = w.base == w.surface ? w.surfaceStarts : startsPhrase(w.base);
+        w.baseIsSurface = w.base == w.surface;
+        w.genericIsSurface = w.generic == w.surface;
         return w;
     };
     // Words repeat: most are found in the cache, with nothing allocated.
     constexpr qsizetype CacheLimit = 1 << 15;
+    PhraseWordCache local;
+    PhraseWordCache& memo = cache ? *cache : local;
+    if (memo.m_words.size() + size_t(n) > size_t(CacheLimit)) {
+        memo.m_index.clear();
+        memo.m_words.clear();
+    }
     thread_local QString key;
-    std::vector<QByteArray> surfaceUtf8, baseUtf8, genericUtf8;
-    std::vector<char> surfaceStartsAt, baseStartsAt;
-    surfaceUtf8.resize(size_t(n));
-    baseUtf8.resize(size_t(n));
-    genericUtf8.resize(size_t(n));
-    surfaceStartsAt.resize(size_t(n));
-    baseStartsAt.resize(size_t(n));
+    std::vector<const Word*>& at = memo.m_sentence;
+    at.resize(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
         const PosTag tag = i < tags.size() ? tags[i] : PosTag::Unknown;
-        Word computed;
-        const Word* w = &computed;
-        if (cache) {
-            QHash<QString, Word>& memo = cache->m_words;
-            key.truncate(0);
-            key.append(QChar(char16_t(tag)));
-            key.append(words[i]);
-            auto it = memo.constFind(key);
-            if (it == memo.constEnd()) {
-                if (memo.size() >= CacheLimit)
-                    memo.clear();
-                it = memo.insert(QString(key.constData(), key.size()), phraseWord(words[i], tag));
-            }
-            w = &*it;
-        } else {
-            computed = phraseWord(words[i], tag);
+        key.truncate(0);
+        key.append(QChar(char16_t(tag)));
+        key.append(words[i]);
+        auto it = memo.m_index.constFind(key);
+        if (it == memo.m_index.constEnd()) {
+            memo.m_words.push_back(phraseWord(words[i], tag));
+            it = memo.m_index.insert(QString(key.constData(), key.size()), qsizetype(memo.m_words.size() - 1));
         }
-        surfaceUtf8[size_t(i)] = w->surface;
-        baseUtf8[size_t(i)] = w->base;
-        genericUtf8[size_t(i)] = w->generic;
-        surfaceStartsAt[size_t(i)] = w->surfaceStarts;
-        baseStartsAt[size_t(i)] = w->baseStarts;
+        at[size_t(i)] = &memo.m_words[size_t(*it)];
     }
     const qsizetype longest = qsizetype(m_data->maxPhraseWords);
-    QByteArray probe;
+    QByteArray& probe = memo.m_probe;
     for (qsizetype start = 0; start < n; ++start) {
         qsizetype best = 0;
         // A variant that probes the same keys as one before it, or whose
         // first word starts no phrase, finds nothing new.
-        const bool surfaceStarts = surfaceStartsAt[size_t(start)];
-        const bool baseStarts = baseStartsAt[size_t(start)];
+        const Word& first = *at[size_t(start)];
+        if (!first.surfaceStarts && !first.baseStarts)
+            continue;
         bool baseIsSurface = true, genericIsSurface = true;
         for (qsizetype k = start + 1; k < n && k - start < longest; ++k) {
-            baseIsSurface = baseIsSurface && baseUtf8[size_t(k)] == surfaceUtf8[size_t(k)];
-            genericIsSurface = genericIsSurface && genericUtf8[size_t(k)] == surfaceUtf8[size_t(k)];
+            baseIsSurface = baseIsSurface && at[size_t(k)]->baseIsSurface;
+            genericIsSurface = genericIsSurface && at[size_t(k)]->genericIsSurface;
         }
-        const bool firstIsSurface = baseUtf8[size_t(start)] == surfaceUtf8[size_t(start)];
+        const bool firstIsSurface = first.baseIsSurface;
         for (int variant = 0; variant < 4; ++variant) {
-            if (variant == 0 ? !surfaceStarts : !baseStarts)
+            if (variant == 0 ? !first.surfaceStarts : !first.baseStarts)
                 continue;
             if ((variant == 2 && (firstIsSurface || baseIsSurface)) || (variant == 3 && genericIsSurface))
                 continue;
@@ -919,7 +910,10 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
                 if (k > start)
                     probe += ' ';
                 const bool useBase = variant == 1 || (variant >= 2 && k == start);
-                probe += useBase ? baseUtf8[size_t(k)] : variant == 3 ? genericUtf8[size_t(k)] : surfaceUtf8[size_t(k)];
+                const Word& w = *at[size_t(k)];
+                probe += useBase ? w.base : variant == 3 ? w.generic : w.surface;
+                if (k == start)
+                    continue; // the first word alone starts a phrase: the variant is tried for that
                 const std::string_view v(probe.constData(), size_t(probe.size()));
                 const quint32 flags = m_data->phraseFlags(v);
                 if (!(flags & Data::PrefixFlag))

@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <deque>
 #include <memory>
+#include <vector>
 
 namespace wv {
 
@@ -29,8 +31,14 @@ private:
     struct Word {
         QByteArray surface, base, generic; // as written, base form, a possessive as "one's"
         bool surfaceStarts = false, baseStarts = false; // a phrase may begin with it
+        bool baseIsSurface = true, genericIsSurface = true;
     };
-    QHash<QString, Word> m_words; // tag, then the word as written
+    // Tag, then the word as written: its place in m_words, which never moves
+    // a word, so a sentence's words are read where they are.
+    QHash<QString, qsizetype> m_index;
+    std::deque<Word> m_words;
+    std::vector<const Word*> m_sentence; // the words of the sentence being read
+    QByteArray m_probe;
 };
 
 class SenseIndex {

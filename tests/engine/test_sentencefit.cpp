@@ -6,6 +6,7 @@
 #include "common/testhome.h"
 #include "engine/autorun.h"
 #include "engine/closedclass.h"
+#include "engine/gradechoices.h"
 #include "engine/postagger.h"
 #include "engine/sentencefit.h"
 #include "engine/wordvectors.h"
@@ -497,6 +498,74 @@ private slots:
             QCOMPARE(threaded.replacements, single.replacements);
         }
         SentenceFit::setThreadedPreparationFrom(1 << 16);
+    }
+
+    // What usable() keeps per word, tag and span length gives the answers
+    // that working it out afresh at every place gives: for a table of words
+    // met in two classes and inflections, and for whole runs.
+    void keptPlansSameAsAfresh_data()
+    {
+        QTest::addColumn<int>("grade");
+        for (int grade : {100, 80, 60})
+            QTest::newRow(QByteArray::number(grade).constData()) << grade;
+    }
+
+    void keptPlansSameAsAfresh()
+    {
+        QFETCH(int, grade);
+        const SynonymIndex* bundled = bundledIndex();
+        if (!bundled)
+            QSKIP("no bundled database");
+        const SynonymIndex& index = *bundled;
+        const QString text = QStringLiteral(
+            "They present the present to the lead singer, who will lead the band. We close the close game early. "
+            "The wind will wind down; the changes change nothing and the fast runners run fast. "
+            "A quick answer answers a quick question, and the light lights the old house. Houses house families. ")
+            + mixedText(120, unsigned(grade));
+        const std::vector<TokenSpan> spans = DocumentTokenSpans(text, false);
+        const FitResources res = FitResources::forIndex(index);
+        // Every token with an entry, then every pair of words with one, as the run asks.
+        const auto answers = [&](bool keep) {
+            SentenceFit::setKeepPlans(keep);
+            SentenceFit fit(text, spans, false, FitSettings{}, res, grade);
+            QList<QStringList> out;
+            QSet<QString> tagged;
+            for (qsizetype i = 0; i < qsizetype(spans.size()); ++i) {
+                for (qsizetype L = 0; L <= 1 && i + L < qsizetype(spans.size()); ++L) {
+                    QString word = fit.plainWordAt(i).toString();
+                    if (L == 1)
+                        word += u' ' + fit.plainWordAt(i + 1).toString();
+                    const std::optional<SynonymMatch> match = index.lookupGrade(word, grade);
+                    if (!match)
+                        continue;
+                    out << fit.usable(i, L, word, gradeChoices(match->entry, grade, word));
+                    tagged.insert(posTagName(fit.tagAt(i)).toString() + u' ' + word.toLower());
+                }
+            }
+            SentenceFit::setKeepPlans(true);
+            return std::make_pair(out, tagged);
+        };
+        const auto [kept, tagged] = answers(true);
+        const auto [afresh, taggedAfresh] = answers(false);
+        QCOMPARE(kept, afresh);
+        QVERIFY(kept.size() > 500);
+        QVERIFY(std::count_if(kept.begin(), kept.end(), [](const QStringList& u) { return !u.isEmpty(); }) > 50);
+        // The table holds words met in two classes.
+        for (const char* both : {"present", "lead", "close"}) {
+            const QString w = QString::fromLatin1(both);
+            QVERIFY2(std::count_if(tagged.begin(), tagged.end(), [&w](const QString& t) { return t.endsWith(u' ' + w); }) >= 2,
+                     both);
+        }
+        AutoRunOptions options;
+        options.grade = grade;
+        options.seed = quint64(grade) + 11;
+        const AutoRunResult keptRun = RunAutomatic(text, options, index);
+        SentenceFit::setKeepPlans(false);
+        const AutoRunResult afreshRun = RunAutomatic(text, options, index);
+        SentenceFit::setKeepPlans(true);
+        QVERIFY(keptRun.replacedWords > 20);
+        QCOMPARE(keptRun.text, afreshRun.text);
+        QCOMPARE(keptRun.replacements, afreshRun.replacements);
     }
 
     // How exact a figure is given stays as written ("virtually 180,000");
