@@ -105,6 +105,7 @@ private Q_SLOTS:
         QTest::newRow("strong/powerful") << "strong" << "powerful" << 60;
         // Our own list of closest synonyms comes first.
         QTest::newRow("important/significant") << "important" << "significant" << 100;
+        QTest::newRow("basic/fundamental") << "basic" << "fundamental" << 100;
         // ... and takes away offers of a sense the writer does not mean.
         QTest::newRow("receive/accept") << "receive" << "accept" << 0;
         QTest::newRow("fairly/jolly") << "fairly" << "jolly" << 0;

@@ -453,7 +453,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("grade");
         QTest::addColumn<QString>("expected");
         QTest::newRow("houses") << "houses" << "NNS" << 80 << "homes";
-        QTest::newRow("children") << "children" << "NNS" << 80 << "juveniles";
+        QTest::newRow("mice") << "mice" << "NNS" << 80 << "rodents";
         QTest::newRow("paid") << "paid" << "VBD" << 60 << "gave";
         QTest::newRow("paying") << "paying" << "VBG" << 60 << "giving";
         QTest::newRow("bought") << "bought" << "VBD" << 100 << "purchased";
@@ -472,6 +472,17 @@ private Q_SLOTS:
         const wv::SenseIndex& index = bundled();
         const QStringList offers = index.offers(word, wv::posTagFromName(tag), grade);
         QVERIFY2(offers.contains(expected), qPrintable(offers.join(", ")));
+    }
+
+    // Offers our list takes away stay away from the inflected forms too.
+    void bundledRemovalsReachTheForms()
+    {
+        for (int grade : {100, 80, 60}) {
+            const QStringList offers = bundled().offers(QStringLiteral("children"), wv::PosTag::NNS, grade);
+            QVERIFY2(!offers.contains("kids") && !offers.contains("minors"), qPrintable(offers.join(", ")));
+            const QStringList received = bundled().offers(QStringLiteral("received"), wv::PosTag::VBD, grade);
+            QVERIFY2(!received.contains("accepted"), qPrintable(received.join(", ")));
+        }
     }
 
     void bundledLemmas_data()

@@ -154,7 +154,12 @@ private Q_SLOTS:
         QTest::newRow("listed twice") << QByteArray("important a: significant\nimportant a: vital\n")
                                       << QByteArray("core.txt:2");
         QTest::newRow("no synonym") << QByteArray("important a: ,\n") << QByteArray("core.txt:1");
-        QTest::newRow("only a dash") << QByteArray("important a: -\n") << QByteArray("core.txt:1");
+        QTest::newRow("only a dash") << QByteArray("important a: -\n") << QByteArray("a removal is a dash");
+        QTest::newRow("double dash") << QByteArray("important a: --vital\n") << QByteArray("a removal is a dash");
+        QTest::newRow("given and taken") << QByteArray("important a: significant, -significant\n")
+                                         << QByteArray("both given and taken away");
+        QTest::newRow("removal matches nothing") << QByteArray("important a: significant, -zzzqx\n")
+                                                 << QByteArray("\"-zzzqx\" is none of");
         QTest::newRow("phrase") << QByteArray("help v: lend a hand\n") << QByteArray("single words only");
     }
     void toolRefusesABadCoreList()

@@ -250,6 +250,7 @@ private:
     struct CoreEntry {
         QStringList synonyms;
         QStringList removed; // "-word": WordNet's offers a writer would not use here
+        QSet<QString> matched; // the removed words that were among the offers
         int line = 0;
         bool used = false;
     };
@@ -460,17 +461,24 @@ void Builder::readCoreSynonyms()
             const QString w = s.trimmed().toLower();
             if (w.contains(QLatin1Char(' ')))
                 throw fail(QStringLiteral("\"%1\": single words only").arg(w));
-            if (w.startsWith(QLatin1Char('-')) && w.size() > 1)
+            if (w.startsWith(QLatin1Char('-'))) {
+                if (w.size() < 2 || w.at(1) == QLatin1Char('-'))
+                    throw fail(QStringLiteral("\"%1\": a removal is a dash and one word").arg(w));
                 removed << w.mid(1);
-            else if (!w.isEmpty())
+            } else if (!w.isEmpty()) {
                 synonyms << w;
+            }
         }
         if ((synonyms.isEmpty() && removed.isEmpty()) || synonyms.size() > OffersPerGrade)
             throw fail(QStringLiteral("one to %1 synonyms a line").arg(OffersPerGrade));
         const QString key = head[0].toLower() + QLatin1Char('|') + head[1];
         if (m_core.contains(key))
             throw fail(QStringLiteral("\"%1 %2\" is listed twice").arg(head[0], head[1]));
-        m_core.insert(key, CoreEntry{synonyms, removed, number, false});
+        for (const QString& w : removed) {
+            if (synonyms.contains(w))
+                throw fail(QStringLiteral("\"%1\" is both given and taken away").arg(w));
+        }
+        m_core.insert(key, CoreEntry{synonyms, removed, {}, number, false});
     }
 }
 
@@ -679,7 +687,12 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
             listed->used = true;
             const QStringList& removed = listed->removed;
             candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                            [&](const Candidate& c) { return removed.contains(c.word); }),
+                                            [&](const Candidate& c) {
+                                                if (!removed.contains(c.word))
+                                                    return false;
+                                                listed->matched.insert(c.word);
+                                                return true;
+                                            }),
                              candidates.end());
             const QStringList& core = listed->synonyms;
             for (qsizetype k = core.size() - 1; k >= 0; --k) {
@@ -782,6 +795,12 @@ SenseTables Builder::build(QHash<QString, WordClass>* dominantClass)
         if (!it->used)
             throw ThesaurusError(QStringLiteral("%1:%2: \"%3\" is no head word WordNet offers synonyms for")
                                      .arg(m_src.coreSynonymsFile).arg(it->line).arg(it.key().section(QLatin1Char('|'), 0, 0)));
+        // A removal that matches nothing is a slip (a typo, an inflected form).
+        for (const QString& w : it->removed) {
+            if (!it->matched.contains(w))
+                throw ThesaurusError(QStringLiteral("%1:%2: \"-%3\" is none of WordNet's offers for \"%4\"")
+                                         .arg(m_src.coreSynonymsFile).arg(it->line).arg(w, it.key().section(QLatin1Char('|'), 0, 0)));
+        }
     }
     if (!m_src.phrasesFile.isEmpty()) {
         for (const QByteArray& raw : readAll(m_src.phrasesFile).split('\n')) {

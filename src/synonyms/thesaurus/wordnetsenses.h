@@ -20,7 +20,8 @@
 //    list, from subtitles) or else in writing (the word vectors' frequency
 //    rank), so "help" offers "assist", a word subtitles seldom use;
 //  - first at 100 %: our own list of closest synonyms for frequent words
-//    (core-synonyms-en.txt), whatever the counts say;
+//    (core-synonyms-en.txt), whatever the counts say; the list's "-word"
+//    entries take WordNet's offers away;
 //  - never offered either: words the American word list lacks (British
 //    spellings; a hyphenated word goes by its parts);
 //  - within a grade: sense order, then the candidate's own count in that
