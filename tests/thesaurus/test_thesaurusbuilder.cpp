@@ -24,6 +24,26 @@ QString slotValue(wv::Database& db, const QString& head, int slot)
         .toString();
 }
 
+// Runs the build tool on the English fixture with WordNet's side tables and
+// the given list of our own synonyms; the database goes to home's tool.mdb.
+int runToolWithCoreList(wvtest::TempHome& home, const QByteArray& list, QByteArray* errors)
+{
+    const QString core = home.file("core.txt");
+    QFile f(core);
+    if (!f.open(QIODevice::WriteOnly) || f.write(list) != list.size())
+        return -1;
+    f.close();
+    const QString lists = QStringLiteral(WV_SOURCE_DIR "/src/synonyms/thesaurus/");
+    QProcess tool;
+    tool.start(Tool, {"-o", home.file("tool.mdb"), "--wordnet", "/usr/share/wordnet", "--word-list",
+                      "/usr/share/dict/american-english", "--frequency", lists + "word-frequency-en.txt",
+                      "--core-synonyms", core, EnglishFixture});
+    if (!tool.waitForFinished(120000))
+        return -1;
+    *errors = tool.readAllStandardError();
+    return tool.exitCode();
+}
+
 } // namespace
 
 class TestThesaurusBuilder : public QObject {
@@ -167,39 +187,19 @@ private Q_SLOTS:
         QFETCH(QByteArray, list);
         QFETCH(QByteArray, message);
         wvtest::TempHome home;
-        const QString core = home.file("core.txt");
-        QFile f(core);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(list);
-        f.close();
-        const QString lists = QStringLiteral(WV_SOURCE_DIR "/src/synonyms/thesaurus/");
-        const QString path = home.file("tool.mdb");
-        QProcess tool;
-        tool.start(Tool, {"-o", path, "--wordnet", "/usr/share/wordnet", "--word-list", "/usr/share/dict/american-english",
-                          "--frequency", lists + "word-frequency-en.txt", "--core-synonyms", core, EnglishFixture});
-        QVERIFY(tool.waitForFinished(120000));
-        QCOMPARE(tool.exitCode(), 1);
-        const QByteArray err = tool.readAllStandardError();
+        QByteArray err;
+        QCOMPARE(runToolWithCoreList(home, list, &err), 1);
         QVERIFY2(err.contains(message), err.constData());
-        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(home.file("tool.mdb")));
     }
 
     void toolTakesACoreListWithCommentsAndCrLf()
     {
         wvtest::TempHome home;
-        const QString core = home.file("core.txt");
-        QFile f(core);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("# ours\r\n\r\nHouse n: Home, -building  # the dwelling\r\n");
-        f.close();
-        const QString lists = QStringLiteral(WV_SOURCE_DIR "/src/synonyms/thesaurus/");
-        const QString path = home.file("tool.mdb");
-        QProcess tool;
-        tool.start(Tool, {"-o", path, "--wordnet", "/usr/share/wordnet", "--word-list", "/usr/share/dict/american-english",
-                          "--frequency", lists + "word-frequency-en.txt", "--core-synonyms", core, EnglishFixture});
-        QVERIFY(tool.waitForFinished(120000));
-        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
-        wv::Database db(path, wv::synonymDatabasePassword());
+        QByteArray err;
+        QVERIFY2(runToolWithCoreList(home, "# ours\r\n\r\nHouse n: Home, -building  # the dwelling\r\n", &err) == 0,
+                 err.constData());
+        wv::Database db(home.file("tool.mdb"), wv::synonymDatabasePassword());
         // The fixture's "house" takes the listed synonym first at 100 %.
         QCOMPARE(slotValue(db, "house", 1), QStringLiteral("home"));
         // "-building" takes WordNet's broader word away.
