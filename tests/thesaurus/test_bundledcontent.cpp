@@ -133,6 +133,32 @@ private Q_SLOTS:
         }
     }
 
+    // The plain run reads the slot tables without a sentence, so they hold
+    // the class the word is mostly used in; adjective satellites and adverbs
+    // count their uses like every other class.
+    void slotsHoldTheCommonClass_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("expected"); // offered at some grade
+        QTest::addColumn<QString>("otherClass"); // never offered
+        QTest::newRow("entire") << "entire" << "whole" << "stallion";
+        QTest::newRow("still") << "still" << "nevertheless" << "photograph";
+        QTest::newRow("final") << "final" << "last" << "match";
+        QTest::newRow("keen") << "keen" << "sharp" << "lament";
+    }
+    void slotsHoldTheCommonClass()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, expected);
+        QFETCH(QString, otherClass);
+        wvtest::TempHome home;
+        wv::Database db(EnglishFile, wv::synonymDatabasePassword());
+        QStringList all;
+        for (int grade : {100, 80, 60})
+            all += gradeSynonyms(db, head, grade);
+        QVERIFY2(all.contains(expected) && !all.contains(otherClass), qPrintable(all.join(", ")));
+    }
+
     void valuesRespectTheLimits_data()
     {
         QTest::addColumn<QString>("file");

@@ -292,7 +292,7 @@ void Builder::readSenseCounts()
         const qsizetype pct = f[0].indexOf('%');
         if (pct <= 0 || pct + 1 >= f[0].size())
             continue;
-        const char type = "?nvasr"[std::clamp(f[0][pct + 1] - '0', 0, 5)];
+        const char type = "?nvars"[std::clamp(f[0][pct + 1] - '0', 0, 5)];
         const int count = f[3].toInt();
         if (count > 0) {
             m_wordCount[wordOf(f[0].left(pct)) + QLatin1Char(' ') + QLatin1Char(type == 's' ? 'a' : type)] += count;
