@@ -485,6 +485,19 @@ private Q_SLOTS:
         }
     }
 
+    // A removal holds for its class only: "overseas posts" are no "abroad
+    // posts", while "went overseas" may still go "abroad".
+    void bundledRemovalKeepsToItsClass()
+    {
+        QStringList adjective, adverb;
+        for (int grade : {100, 80, 60}) {
+            adjective += bundled().offers(QStringLiteral("overseas"), wv::PosTag::JJ, grade);
+            adverb += bundled().offers(QStringLiteral("overseas"), wv::PosTag::RB, grade);
+        }
+        QVERIFY2(!adjective.contains("abroad"), qPrintable(adjective.join(", ")));
+        QVERIFY2(adverb.contains("abroad"), qPrintable(adverb.join(", ")));
+    }
+
     void bundledLemmas_data()
     {
         QTest::addColumn<QString>("word");
