@@ -848,6 +848,7 @@ struct SentenceFit::PlanItem {
     QString first, last; // its first and last word, for the neighbour check
     float similarity = 0.0f; // the least cosine for the checks without the model
     bool agreed = false; // the side data offers it for the word as tagged
+    bool ours = false; // ... from our own list of synonyms, read in use
     qsizetype offerRank = -1; // its place among the grade's offers
     std::vector<quint16> sameAs; // earlier items equal to it ignoring case
     // The closeness checks, worked out on first use.
@@ -901,6 +902,7 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
     const QString& lower = plan.lower;
     plan.hasOffers = m_res.senses && tagged && m_res.senses->knowsWord(lower);
     const QStringList gradeOffers = plan.hasOffers ? offersFor(lower, tag, m_grade) : QStringList();
+    const QStringList ours = plan.hasOffers ? m_res.senses->ourOffers(lower, tag) : QStringList();
     plan.wv = m_res.vectors && L == 0 ? m_res.vectors->find(lower) : -1;
     for (const QString& candidate : candidates) {
         // Names and abbreviations are never brought in for a word.
@@ -924,6 +926,7 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
             continue;
         addPlanItem(plan, candidate, std::move(c), agreed, m_thresholds.similarity, false);
         plan.items.back().offerRank = gradeOffers.indexOf(plan.items.back().lower);
+        plan.items.back().ours = agreed && ours.contains(plan.items.back().lower);
     }
     plan.slotItems = qsizetype(plan.items.size());
     // The side data's best offers for the word as tagged here join the
@@ -939,6 +942,7 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
                 if (o != lower && !hasDigitOrApostrophe(o) && keepsForm(o, tag, lower)) {
                     addPlanItem(plan, o, o, true, similarity, true);
                     plan.items.back().offerRank = gradeOffers.indexOf(o);
+                    plan.items.back().ours = ours.contains(o);
                     certain += plan.items.back().sameAs.empty();
                 }
             }
@@ -1173,14 +1177,21 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         PlanItem& item = plan.items[k];
         if (!item.evaluated)
             evaluate(plan, L, item);
-        if (item.refusedBefore)
+        // Our own pairs were read in the word's common uses: the rules on
+        // the words alone and the vectors have nothing to add ("task" ->
+        // "job", "require" -> "need").
+        if (item.refusedBefore && !item.ours)
             return;
         if (m_recordTested)
             m_tested.append(item.lower);
-        if (repeatsAround(i, L, item.first, item.last) || item.refusedAfter)
+        if (repeatsAround(i, L, item.first, item.last) || (item.refusedAfter && !item.ours))
             return;
         Judged j{&item, false, false, false, item.closeness};
-        switch (item.kind) {
+        j.ours = item.ours;
+        if (item.ours) {
+            j.plain = j.forModel = true;
+            j.closeness = std::max(j.closeness, m_thresholds.lmSimilarity);
+        } else switch (item.kind) {
         case PlanItem::Kind::Fixed:
             j.plain = j.forModel = item.fixedPasses;
             break;
@@ -1345,12 +1356,19 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
         // A near-identical word ("particularly" -> "especially") may read a
         // little less usual and still be right.
         const float leeway = CloseLeeway * std::max(0.0f, j.closeness - CloseFrom);
-        if (j.forModel ? score < original - drop - leeway || lift < originalLift - m_thresholds.lmLiftDrop - leeway
-                       : score < original || lift < originalLift)
+        // Our own pairs only need to read as usual here: how much more
+        // common the synonym is says nothing against them ("task" -> "job").
+        if (j.ours ? score < original - drop - leeway
+                   : j.forModel ? score < original - drop - leeway || lift < originalLift - m_thresholds.lmLiftDrop - leeway
+                                : score < original || lift < originalLift)
             continue;
         if (wordId >= 0 && n == 1) {
             if (!sideFits(i, L, wordId, ids[0]))
                 continue;
+            if (j.ours) {
+                ranked.push_back({j.closeness, k});
+                continue;
+            }
             // The closer in meaning, the more common the candidate may be
             // ("automobile" -> "car" is close, "kitchen" -> "room" is not).
             if (noun && m_thresholds.lmBroaderGap > 0.0f

@@ -230,6 +230,7 @@ private:
         bool forModel; // close enough for the model to judge
         bool ifPreferred; // ... only if the model prefers it to the word
         float closeness; // cosine to the word
+        bool ours = false; // from our own list: only its construction is judged
     };
     QStringList judgedByModel(qsizetype i, qsizetype L, const std::vector<Judged>& judged) const;
 

@@ -21,8 +21,11 @@ namespace wv {
 namespace {
 
 constexpr quint32 NoString = 0xFFFFFFFFu;
-// lemma, class | inflections it lacks << 8, first offer, counts of the three grades
+// lemma, class | inflections it lacks << 8 | our own offers << OursShift,
+// first offer, counts of the three grades
 constexpr int EntryWidth = 4;
+constexpr int OursShift = 24;
+constexpr quint32 OursMask = 0xFu;
 constexpr int FormWidth = 3;  // base, class | kind << 8, form (NoString: none)
 constexpr int BaseWidth = 3;  // form, class, base
 constexpr int GradeBits = 10;
@@ -829,6 +832,27 @@ QStringList SenseIndex::offers(QStringView word, PosTag tag, int grade) const
     return out;
 }
 
+QStringList SenseIndex::ourOffers(QStringView word, PosTag tag) const
+{
+    const WordClass cls = wordClassOf(tag);
+    if (!isContentTag(tag))
+        return {};
+    const QString key = keyOf(word);
+    const Inflection kind = inflectionOf(tag);
+    const qsizetype e = m_data->entry(m_data->lemma(key, cls, kind).toUtf8(), cls);
+    if (e < 0)
+        return {};
+    const quint32* rec = m_data->entries.data() + e * EntryWidth;
+    const quint32 n = std::min((rec[1] >> OursShift) & OursMask, rec[3] & GradeMask);
+    QStringList out;
+    for (quint32 i = 0; i < n; ++i) {
+        const QString offer = m_data->formOf(m_data->string(m_data->offers[rec[2] + i]), cls, kind);
+        if (!offer.isEmpty() && offer != key)
+            out << offer;
+    }
+    return out;
+}
+
 QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList<PosTag>& tags,
                                     PhraseWordCache* cache) const
 {
@@ -951,7 +975,8 @@ void writeSenseTables(Database& db, const SenseTables& tables)
     struct E { quint32 lemma, cls, first, counts; };
     std::vector<E> entries;
     for (const SenseTables::Entry& e : tables.entries) {
-        E r{intern(e.lemma), quint32(e.wordClass), quint32(d.offers.size()), 0};
+        E r{intern(e.lemma), quint32(e.wordClass) | (quint32(std::clamp(e.ours, 0, int(OursMask))) << OursShift),
+            quint32(d.offers.size()), 0};
         for (int g = 0; g < 3; ++g) {
             const qsizetype n = std::min<qsizetype>(e.offers[size_t(g)].size(), GradeMask);
             for (qsizetype i = 0; i < n; ++i)

@@ -67,6 +67,9 @@ public:
     // first, inflected like the word, in lower case unless they are always
     // written with capitals. Empty when the word is unknown in that class.
     QStringList offers(QStringView word, PosTag tag, int grade) const;
+    // Those of offers() at 100 % that come from our own list of synonyms,
+    // each read in the sentences of the word's common uses.
+    QStringList ourOffers(QStringView word, PosTag tag) const;
     // True when the side data knows word at all (in any class).
     bool knowsWord(QStringView word) const;
     // True when lemma (a base form) is known in that class.

@@ -31,6 +31,7 @@ struct SenseTables {
         QString lemma; // lower case; several words separated by single blanks
         WordClass wordClass = WordClass::Noun;
         std::array<QStringList, 3> offers; // 100 %, 80 %, 60 %: base forms, best first
+        int ours = 0; // the first this many 100 % offers are our own list's
     };
     // A form that regularForm() does not give; an empty form means the word
     // has none (an adjective without a comparative, a mass noun's plural).

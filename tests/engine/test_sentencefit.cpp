@@ -605,6 +605,33 @@ private slots:
         }
     }
 
+    // Our own pairs were read in use: the model only checks that they read
+    // as usual where they stand, not how much more common they are; a
+    // construction or a compound of the word's still keeps it.
+    void ourPairsOnlyNeedToReadAsUsual_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("task/job") << "Our task is to convince them that aggression will not pay." << "Our job is";
+        QTest::newRow("demonstrate/show") << "We will demonstrate our resolve." << "will show our";
+        QTest::newRow("compound kept") << "The task force met today." << "task force";
+        QTest::newRow("construction kept") << "He was asked to demonstrate against the war." << "to demonstrate against";
+    }
+    void ourPairsOnlyNeedToReadAsUsual()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const SynonymIndex* bundled = bundledIndex();
+        if (!bundled)
+            QSKIP("no bundled database");
+        AutoRunOptions options;
+        for (quint64 seed : {1, 2, 3}) {
+            options.seed = seed;
+            const QString result = RunAutomatic(text, options, *bundled).text;
+            QVERIFY2(result.contains(expected), qPrintable(result));
+        }
+    }
+
     // A long text's second part is judged on a second thread while the run
     // walks the first; the run there only draws: the result is that of one
     // thread, whatever the options, and for a short text too.

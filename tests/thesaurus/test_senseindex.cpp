@@ -34,6 +34,7 @@ wv::SenseTables smallTables()
     E house{"house", wv::WordClass::Noun, {QStringList{"home"}, QStringList{"building"}, QStringList{"family"}}};
     E pay{"pay", wv::WordClass::Verb, {QStringList{"give"}, QStringList{"stop"}, QStringList{}}};
     E big{"big", wv::WordClass::Adjective, {QStringList{"large", "enormous"}, QStringList{}, QStringList{}}};
+    big.ours = 1; // "large" is from our own list
     E happen{"take place", wv::WordClass::Verb, {QStringList{"happen", "come about"}, QStringList{}, QStringList{}}};
     t.entries = {house, pay, big, happen};
     t.forms = {F{"give", wv::WordClass::Verb, wv::Inflection::Past, "gave"},
@@ -106,6 +107,7 @@ QStringList answersOf(const wv::SenseIndex& index, const QList<QPair<QString, Po
         for (int grade : {100, 80, 60})
             out << word + u'/' + QString::number(grade) + u':' + index.offers(word, tag, grade).join(u',');
         out << index.lemma(word, tag) << (index.knowsWord(word) ? QStringLiteral("known") : QStringLiteral("unknown"));
+        out << QStringLiteral("ours:") + index.ourOffers(word, tag).join(u',');
     }
     return out;
 }
@@ -171,6 +173,12 @@ private Q_SLOTS:
         QVERIFY(index.offers(u"house", PosTag::NNP, 100).isEmpty());
         QVERIFY(index.offers(u"house", PosTag::DT, 100).isEmpty());
         QVERIFY(index.offers(u"unknown", PosTag::NN, 60).isEmpty());
+
+        // Which of them come from our own list, inflected alike.
+        QCOMPARE(index.ourOffers(u"big", PosTag::JJ), QStringList{"large"});
+        QCOMPARE(index.ourOffers(u"bigger", PosTag::JJR), QStringList{"larger"});
+        QVERIFY(index.ourOffers(u"houses", PosTag::NNS).isEmpty());
+        QVERIFY(index.ourOffers(u"big", PosTag::RB).isEmpty());
 
         QCOMPARE(index.lemma(u"went", PosTag::VBD), QStringLiteral("go"));
         QCOMPARE(index.lemma(u"Houses", PosTag::NNS), QStringLiteral("house"));
@@ -433,7 +441,8 @@ private Q_SLOTS:
         const QList<QPair<QString, PosTag>> words{
             {"houses", PosTag::NNS}, {"children", PosTag::NNS}, {"paid", PosTag::VBD}, {"paying", PosTag::VBG},
             {"bought", PosTag::VBD}, {"begins", PosTag::VBZ}, {"bigger", PosTag::JJR}, {"best", PosTag::JJS},
-            {"geese", PosTag::NNS}, {"said", PosTag::VBD}, {"quickly", PosTag::RB}, {"star", PosTag::NN}};
+            {"geese", PosTag::NNS}, {"said", PosTag::VBD}, {"quickly", PosTag::RB}, {"star", PosTag::NN},
+            {"tasks", PosTag::NNS}, {"required", PosTag::VBN}};
         QCOMPARE(answersOf(senses, words), answersOf(bundled(), words));
         const QList<QPair<QStringList, QList<PosTag>>> sentences{
             {{"It", "took", "place", "in", "Rhode", "Island"},

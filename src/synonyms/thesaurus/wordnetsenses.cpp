@@ -713,6 +713,11 @@ void Builder::readIndex(const QString& file, WordClass cls, SenseTables& out, QH
             used.insert(c.word);
             list << c.word;
         }
+        // Ours lead the 100 % offers; the fit reads them as checked in use.
+        if (listed != m_core.end()) {
+            while (entry.ours < entry.offers[0].size() && listed->synonyms.contains(entry.offers[0][entry.ours]))
+                ++entry.ours;
+        }
         for (const QStringList& list : entry.offers) {
             for (const QString& w : list)
                 m_formWords[int(cls)].insert(w.contains(QLatin1Char(' '))
