@@ -1152,6 +1152,11 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         && (m_tags[i + 1] == PosTag::NN || m_tags[i + 1] == PosTag::NNS) && !m_info[size_t(i + 1)].sentenceStart
         && m_spans[size_t(i)].end() > 0 && isLetterOrDigit(m_text[m_spans[size_t(i)].end() - 1]);
     const float strictness = modifier ? 0.15f : 0.0f;
+    // A participle before its noun ("our reduced spending") reads as an
+    // adjective only in a form of its own: "our cut spending" does not.
+    const bool beforeNoun = L == 0 && (tag == PosTag::VBN || tag == PosTag::VBD) && i + 1 < m_tags.size()
+        && (m_tags[i + 1] == PosTag::NN || m_tags[i + 1] == PosTag::NNS) && !m_info[size_t(i + 1)].sentenceStart
+        && m_res.senses;
     Plan& plan = planFor(L, word, tag, tagged, candidates);
     const WordVectors* vec = m_res.vectors;
     const int wv = plan.wv;
@@ -1185,6 +1190,8 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         if (m_recordTested)
             m_tested.append(item.lower);
         if (repeatsAround(i, L, item.first, item.last) || (item.refusedAfter && !item.ours))
+            return;
+        if (beforeNoun && !item.lower.contains(u' ') && m_res.senses->lemma(item.lower, PosTag::VBN) == item.lower)
             return;
         Judged j{&item, false, false, false, item.closeness};
         j.ours = item.ours;

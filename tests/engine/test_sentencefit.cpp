@@ -616,6 +616,11 @@ private slots:
         QTest::newRow("demonstrate/show") << "We will demonstrate our resolve." << "will show our";
         QTest::newRow("compound kept") << "The task force met today." << "task force";
         QTest::newRow("construction kept") << "He was asked to demonstrate against the war." << "to demonstrate against";
+        // "reduce" offers "cut" first; before a noun its participle is no
+        // adjective ("our cut spending"), and the model takes no other here.
+        QTest::newRow("participle before a noun")
+            << "Despite the loss of revenue, our reduced spending will move the new budget closer to a balance."
+            << "our reduced spending";
     }
     void ourPairsOnlyNeedToReadAsUsual()
     {
