@@ -1152,11 +1152,16 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         && (m_tags[i + 1] == PosTag::NN || m_tags[i + 1] == PosTag::NNS) && !m_info[size_t(i + 1)].sentenceStart
         && m_spans[size_t(i)].end() > 0 && isLetterOrDigit(m_text[m_spans[size_t(i)].end() - 1]);
     const float strictness = modifier ? 0.15f : 0.0f;
-    // A participle before its noun ("our reduced spending") reads as an
-    // adjective only in a form of its own: "our cut spending" does not.
-    const bool beforeNoun = L == 0 && (tag == PosTag::VBN || tag == PosTag::VBD) && i + 1 < m_tags.size()
+    // A participle inside a noun phrase ("our reduced spending") reads as
+    // an adjective only in a form of its own: "our cut spending" does not;
+    // "they reduced spending" may still cut it.
+    const auto opensNounPhrase = [](PosTag t) {
+        return t == PosTag::DT || t == PosTag::PRPS || t == PosTag::POS || t == PosTag::JJ || t == PosTag::CD;
+    };
+    const bool beforeNoun = L == 0 && (tag == PosTag::VBN || tag == PosTag::VBD) && i > 0 && i + 1 < m_tags.size()
+        && opensNounPhrase(m_tags[i - 1]) && !m_info[size_t(i)].sentenceStart
         && (m_tags[i + 1] == PosTag::NN || m_tags[i + 1] == PosTag::NNS) && !m_info[size_t(i + 1)].sentenceStart
-        && m_res.senses;
+        && m_spans[size_t(i)].length > 0 && isLetterOrDigit(m_text[m_spans[size_t(i)].end() - 1]) && m_res.senses;
     Plan& plan = planFor(L, word, tag, tagged, candidates);
     const WordVectors* vec = m_res.vectors;
     const int wv = plan.wv;
@@ -1194,11 +1199,7 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         if (beforeNoun && !item.lower.contains(u' ') && m_res.senses->lemma(item.lower, PosTag::VBN) == item.lower)
             return;
         Judged j{&item, false, false, false, item.closeness};
-        j.ours = item.ours;
-        if (item.ours) {
-            j.plain = j.forModel = true;
-            j.closeness = std::max(j.closeness, m_thresholds.lmSimilarity);
-        } else switch (item.kind) {
+        switch (item.kind) {
         case PlanItem::Kind::Fixed:
             j.plain = j.forModel = item.fixedPasses;
             break;
@@ -1216,6 +1217,12 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
                 && fit >= -m_thresholds.lmContextSlack;
             break;
         }
+        }
+        // Where the model cannot judge, ours face the other checks too.
+        if (item.ours && lm) {
+            j.ours = j.forModel = true;
+            j.ifPreferred = false;
+            j.closeness = std::max(j.closeness, m_thresholds.lmSimilarity);
         }
         if (j.plain || j.forModel || j.ifPreferred) {
             judged.push_back(j);

@@ -621,6 +621,8 @@ private slots:
         QTest::newRow("participle before a noun")
             << "Despite the loss of revenue, our reduced spending will move the new budget closer to a balance."
             << "our reduced spending";
+        // After its subject the past tense is a verb: "cut" is fine there.
+        QTest::newRow("past tense before its object") << "The council reduced spending last year." << "council cut spending";
     }
     void ourPairsOnlyNeedToReadAsUsual()
     {

@@ -43,6 +43,8 @@ wv::SenseTables smallTables()
                F{"stop", wv::WordClass::Verb, wv::Inflection::Past, "stopped"},
                F{"stop", wv::WordClass::Verb, wv::Inflection::Gerund, "stopping"},
                F{"big", wv::WordClass::Adjective, wv::Inflection::Comparative, "bigger"},
+               // Not a word, but it puts a missing form's bit beside "ours" on one entry.
+               F{"big", wv::WordClass::Adjective, wv::Inflection::Superlative, ""},
                F{"enormous", wv::WordClass::Adjective, wv::Inflection::Comparative, ""},
                F{"take", wv::WordClass::Verb, wv::Inflection::Past, "took"},
                F{"come", wv::WordClass::Verb, wv::Inflection::Past, "came"}};
@@ -179,6 +181,7 @@ private Q_SLOTS:
         QCOMPARE(index.ourOffers(u"bigger", PosTag::JJR), QStringList{"larger"});
         QVERIFY(index.ourOffers(u"houses", PosTag::NNS).isEmpty());
         QVERIFY(index.ourOffers(u"big", PosTag::RB).isEmpty());
+        QVERIFY(index.inflect(u"big", PosTag::JJS).isEmpty());
 
         QCOMPARE(index.lemma(u"went", PosTag::VBD), QStringLiteral("go"));
         QCOMPARE(index.lemma(u"Houses", PosTag::NNS), QStringLiteral("house"));
@@ -492,6 +495,17 @@ private Q_SLOTS:
             const QStringList received = bundled().offers(QStringLiteral("received"), wv::PosTag::VBD, grade);
             QVERIFY2(!received.contains("accepted"), qPrintable(received.join(", ")));
         }
+    }
+
+    // The bundled side data marks our own list's pairs, in every form.
+    void bundledMarksOurOwnPairs()
+    {
+        QVERIFY2(bundled().ourOffers(u"tasks", PosTag::NNS).contains("jobs"),
+                 qPrintable(bundled().ourOffers(u"tasks", PosTag::NNS).join(", ")));
+        QVERIFY2(bundled().ourOffers(u"required", PosTag::VBN).contains("needed"),
+                 qPrintable(bundled().ourOffers(u"required", PosTag::VBN).join(", ")));
+        // WordNet's own offers are not ours.
+        QVERIFY(bundled().ourOffers(u"house", PosTag::NN).isEmpty());
     }
 
     // A removal holds for its class only: "overseas posts" are no "abroad
