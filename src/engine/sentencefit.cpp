@@ -741,20 +741,26 @@ bool SentenceFit::repeatsAround(qsizetype i, qsizetype L, QStringView first, QSt
         if (sameStem(previous, first))
             return true;
     }
+    // Near the word a word of the same stem repeats; further off in the
+    // sentence the same word does ("in this nation, ... in this nation").
     constexpr qsizetype Reach = 3;
+    constexpr qsizetype SentenceReach = 20;
+    const auto same = [](QStringView a, QStringView b) {
+        return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    };
     const qsizetype n = qsizetype(m_info.size());
-    for (qsizetype k = i - 1; k >= 0 && k >= i - Reach; --k) {
+    for (qsizetype k = i - 1; k >= 0 && k >= i - SentenceReach; --k) {
         if (m_info[size_t(k + 1)].sentenceStart)
             break;
         const QStringView w = plainWordAt(k);
-        if (!w.isEmpty() && !m_info[size_t(k)].closed && sameStem(w, first))
+        if (!w.isEmpty() && !m_info[size_t(k)].closed && (k >= i - Reach ? sameStem(w, first) : same(w, first)))
             return true;
     }
-    for (qsizetype k = i + L + 1; k < n && k <= i + L + Reach; ++k) {
+    for (qsizetype k = i + L + 1; k < n && k <= i + L + SentenceReach; ++k) {
         if (m_info[size_t(k)].sentenceStart)
             break;
         const QStringView w = plainWordAt(k);
-        if (!w.isEmpty() && !m_info[size_t(k)].closed && sameStem(w, last))
+        if (!w.isEmpty() && !m_info[size_t(k)].closed && (k <= i + L + Reach ? sameStem(w, last) : same(w, last)))
             return true;
     }
     return false;

@@ -606,13 +606,13 @@ private slots:
     }
 
     // Our own pairs were read in use: the model only checks that they read
-    // as usual where they stand, not how much more common they are; a
-    // construction or a compound of the word's still keeps it.
+    // as usual where they stand ("need" is a broad word, refused for other
+    // pairs); a construction or a compound of the word's still keeps it.
     void ourPairsOnlyNeedToReadAsUsual_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("task/job") << "Our task is to convince them that aggression will not pay." << "Our job is";
+        QTest::newRow("require/need") << "National security requires far more than military power." << "security needs far";
         QTest::newRow("demonstrate/show") << "We will demonstrate our resolve." << "will show our";
         QTest::newRow("compound kept") << "The task force met today." << "task force";
         QTest::newRow("construction kept") << "He was asked to demonstrate against the war." << "to demonstrate against";
@@ -623,6 +623,10 @@ private slots:
             << "our reduced spending";
         // After its subject the past tense is a verb: "cut" is fine there.
         QTest::newRow("past tense before its object") << "The council reduced spending last year." << "council cut spending";
+        // Nor does it bring in a word the sentence says elsewhere.
+        QTest::newRow("word of the sentence")
+            << "We do not have a dictatorship in this country, and we never will have one in this nation."
+            << "in this country,";
     }
     void ourPairsOnlyNeedToReadAsUsual()
     {

@@ -445,7 +445,7 @@ private Q_SLOTS:
             {"houses", PosTag::NNS}, {"children", PosTag::NNS}, {"paid", PosTag::VBD}, {"paying", PosTag::VBG},
             {"bought", PosTag::VBD}, {"begins", PosTag::VBZ}, {"bigger", PosTag::JJR}, {"best", PosTag::JJS},
             {"geese", PosTag::NNS}, {"said", PosTag::VBD}, {"quickly", PosTag::RB}, {"star", PosTag::NN},
-            {"tasks", PosTag::NNS}, {"required", PosTag::VBN}};
+            {"problems", PosTag::NNS}, {"required", PosTag::VBN}};
         QCOMPARE(answersOf(senses, words), answersOf(bundled(), words));
         const QList<QPair<QStringList, QList<PosTag>>> sentences{
             {{"It", "took", "place", "in", "Rhode", "Island"},
@@ -500,8 +500,8 @@ private Q_SLOTS:
     // The bundled side data marks our own list's pairs, in every form.
     void bundledMarksOurOwnPairs()
     {
-        QVERIFY2(bundled().ourOffers(u"tasks", PosTag::NNS).contains("jobs"),
-                 qPrintable(bundled().ourOffers(u"tasks", PosTag::NNS).join(", ")));
+        QVERIFY2(bundled().ourOffers(u"problems", PosTag::NNS).contains("issues"),
+                 qPrintable(bundled().ourOffers(u"problems", PosTag::NNS).join(", ")));
         QVERIFY2(bundled().ourOffers(u"required", PosTag::VBN).contains("needed"),
                  qPrintable(bundled().ourOffers(u"required", PosTag::VBN).join(", ")));
         // WordNet's own offers are not ours.
