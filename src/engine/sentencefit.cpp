@@ -734,6 +734,9 @@ bool SentenceFit::repeatsAround(qsizetype i, qsizetype L, QStringView first, QSt
             return true;
         if (a.size() > b.size())
             std::swap(a, b);
+        // "thanks" and "thankful" share "thank".
+        if (a.size() >= 5 && (a.endsWith(u's') || a.endsWith(u'S')))
+            a.chop(1);
         return a.size() >= 4 && b.size() - a.size() <= 3 && b.startsWith(a, Qt::CaseInsensitive);
     };
     if (m_lastEnd == i - 1 && i > 0 && !m_info[size_t(i)].sentenceStart) {

@@ -627,6 +627,7 @@ private slots:
         QTest::newRow("word of the sentence")
             << "We do not have a dictatorship in this country, and we never will have one in this nation."
             << "in this country,";
+        QTest::newRow("same stem beside it") << "We send our grateful thanks to all of them." << "grateful thanks";
     }
     void ourPairsOnlyNeedToReadAsUsual()
     {
