@@ -1197,8 +1197,8 @@ QStringList SentenceFit::usable(qsizetype i, qsizetype L, const QString& word, c
         if (!item.evaluated)
             evaluate(plan, L, item);
         // Our own pairs were read in the word's common uses: the rules on
-        // the words alone and the vectors have nothing to add ("task" ->
-        // "job", "require" -> "need").
+        // the words alone and the vectors have nothing to add ("require"
+        // -> "need", "demonstrate" -> "show").
         if (item.refusedBefore && !item.ours)
             return;
         if (m_recordTested)
@@ -1380,7 +1380,7 @@ QStringList SentenceFit::judgedByModel(qsizetype i, qsizetype L, const std::vect
         // little less usual and still be right.
         const float leeway = CloseLeeway * std::max(0.0f, j.closeness - CloseFrom);
         // Our own pairs only need to read as usual here: how much more
-        // common the synonym is says nothing against them ("task" -> "job").
+        // common the synonym is says nothing against them ("require" -> "need").
         if (j.ours ? score < original - drop - leeway
                    : j.forModel ? score < original - drop - leeway || lift < originalLift - m_thresholds.lmLiftDrop - leeway
                                 : score < original || lift < originalLift)

@@ -259,6 +259,12 @@ struct SenseIndex::Data {
             return qsizetype(i);
         return -1;
     }
+    // The entry record of a word (lower case) as inflected, or null.
+    const quint32* recordOf(const QString& key, WordClass cls, Inflection kind) const
+    {
+        const qsizetype e = entry(lemma(key, cls, kind).toUtf8(), cls);
+        return e < 0 ? nullptr : entries.data() + e * EntryWidth;
+    }
 
     // The base form an inflected spelling has in the exception data, or empty.
     QString baseOf(QByteArrayView form, WordClass cls) const
@@ -811,11 +817,9 @@ QStringList SenseIndex::offers(QStringView word, PosTag tag, int grade) const
         return {};
     const QString key = keyOf(word);
     const Inflection kind = inflectionOf(tag);
-    const QString base = m_data->lemma(key, cls, kind);
-    const qsizetype e = m_data->entry(base.toUtf8(), cls);
-    if (e < 0)
+    const quint32* rec = m_data->recordOf(key, cls, kind);
+    if (!rec)
         return {};
-    const quint32* rec = m_data->entries.data() + e * EntryWidth;
     const quint32 first = rec[2];
     const quint32 counts[3] = {rec[3] & GradeMask, (rec[3] >> GradeBits) & GradeMask,
                                (rec[3] >> (2 * GradeBits)) & GradeMask};
@@ -839,10 +843,9 @@ QStringList SenseIndex::ourOffers(QStringView word, PosTag tag) const
         return {};
     const QString key = keyOf(word);
     const Inflection kind = inflectionOf(tag);
-    const qsizetype e = m_data->entry(m_data->lemma(key, cls, kind).toUtf8(), cls);
-    if (e < 0)
+    const quint32* rec = m_data->recordOf(key, cls, kind);
+    if (!rec)
         return {};
-    const quint32* rec = m_data->entries.data() + e * EntryWidth;
     const quint32 n = std::min((rec[1] >> OursShift) & OursMask, rec[3] & GradeMask);
     QStringList out;
     for (quint32 i = 0; i < n; ++i) {
