@@ -6,6 +6,7 @@
 #include "engine/tokenizer.h"
 #include "engine/wordforms.h"
 #include "shell/progress.h"
+#include "shell/wordhash.h"
 #include "synonyms/synonymindex.h"
 
 #include <QElapsedTimer>
@@ -549,8 +550,8 @@ private:
     {
         if (!singleToken && !mayBeFound(w))
             return nullptr;
-        if (const auto it = m_known.constFind(w); it != m_known.cend())
-            return *it < 0 ? nullptr : &m_infos[size_t(*it)];
+        if (const qint32* known = m_known.find(w))
+            return *known < 0 ? nullptr : &m_infos[size_t(*known)];
         const std::optional<SynonymMatch> match = m_options.extraStrong ? m_index.lookupReverse(w, m_options.grade)
                                                                         : m_index.lookupGrade(w, m_options.grade);
         if (!match) {
@@ -721,7 +722,7 @@ private:
     qsizetype m_previousSourceEnd = 0; // where the text it replaced ended in the source
     // Lookup forms already asked (views of the text or copies), with their
     // answers in m_infos or -1 for no entry.
-    QHash<QString, qint32> m_known;
+    WordTable<qint32> m_known;
     struct Pending {
         qsizetype index = -1; // token; -1: none
         QString word;

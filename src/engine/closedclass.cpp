@@ -1,6 +1,8 @@
 #include "engine/closedclass.h"
 
-#include <QSet>
+#include "shell/wordhash.h"
+
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -85,9 +87,9 @@ view views viewed viewing
 thing things stuff place places part parts matter matters
 )";
 
-QSet<QString> wordSet(const char16_t* text)
+WordHashSet wordSet(const char16_t* text)
 {
-    QSet<QString> set;
+    WordHashSet set;
     for (QStringView w : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
         for (QStringView line : w.split(u'\n', Qt::SkipEmptyParts))
             set.insert(line.toString());
@@ -100,7 +102,7 @@ constexpr qsizetype LongestListed = 12; // no word of the lists is longer
 // A list with, per length, the first letters its words have: most words
 // asked about are turned away by one bit, without hashing.
 struct WordList {
-    QSet<QString> words;
+    WordHashSet words;
     std::array<quint64, LongestListed + 1> firsts{};
 
     explicit WordList(const char16_t* text)
@@ -114,7 +116,7 @@ struct WordList {
     bool contains(const QString& key) const
     {
         return key.size() <= LongestListed && (firsts[size_t(key.size())] >> (key.front().unicode() & 63) & 1)
-            && words.contains(key);
+            && words.find(key) != words.end();
     }
 };
 
@@ -127,7 +129,7 @@ bool isBroadWord(QStringView word)
         return false;
     const bool ascii = std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (!ascii)
-        return broad.words.contains(word.toString().toLower());
+        return broad.words.find(word.toString().toLower()) != broad.words.end();
     // Upper-casing ASCII is letter by letter: no copy needed.
     thread_local QString key;
     key.resize(word.size());

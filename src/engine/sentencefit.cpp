@@ -474,6 +474,16 @@ bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<
     constexpr qsizetype ReportEvery = 4096;
     const PosTag* tags = m_tags.constData();
     PhraseWordCache phraseWords; // this part's thread's own
+    // Words repeat: what the model, the closed-class lists and the vectors
+    // say of a word as written is asked once.
+    constexpr qint32 NotAsked = -2;
+    struct WordFacts {
+        qint32 lm = -1;
+        qint32 vector = NotAsked;
+        bool closed = false;
+    };
+    constexpr size_t FactsLimit = 1 << 17;
+    WordTable<WordFacts> facts;
     qsizetype sentence = from;
     for (qsizetype i = from; i < to; ++i) {
         if ((i - from) % ReportEvery == 0 && !keepGoing(i - from))
@@ -496,13 +506,25 @@ bool SentenceFit::preparePart(qsizetype from, qsizetype to, const std::function<
             markSetPhrases(sentence, i, &phraseWords);
             sentence = i;
         }
-        if (m_res.languageModel && !word.isEmpty()
-            && std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
-            t.lm = m_res.languageModel->wordId(word);
-        t.closed = !word.isEmpty() && isClosedClassWord(word, m_res.language);
-        if (m_res.vectors && !word.isEmpty() && !t.closed
-            && (m_tags.isEmpty() || isContentTag(tags[i]) || tags[i] == PosTag::NNP)) {
-            t.vector = m_res.vectors->find(word);
+        if (word.isEmpty())
+            continue;
+        WordFacts* f = facts.find(word);
+        if (!f) {
+            if (facts.size() >= FactsLimit)
+                facts.clear();
+            WordFacts made;
+            if (m_res.languageModel
+                && std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
+                made.lm = m_res.languageModel->wordId(word);
+            made.closed = isClosedClassWord(word, m_res.language);
+            f = &facts.insert(word, made);
+        }
+        t.lm = f->lm;
+        t.closed = f->closed;
+        if (m_res.vectors && !t.closed && (m_tags.isEmpty() || isContentTag(tags[i]) || tags[i] == PosTag::NNP)) {
+            if (f->vector == NotAsked)
+                f->vector = m_res.vectors->find(word);
+            t.vector = f->vector;
             t.context = t.vector >= 0;
         }
     }
@@ -518,8 +540,8 @@ void SentenceFit::markTerms()
     // The places of each base form; a word as written and tagged is turned
     // into its base form once.
     std::vector<std::pair<QString, std::vector<qsizetype>>> places;
-    QHash<QString, qsizetype> placesOf; // base form -> places
-    QHash<QString, qsizetype> placesOfWord; // tag and word as written -> places
+    WordTable<qsizetype> placesOf; // base form -> places
+    WordTable<qsizetype> placesOfWord; // tag and word as written -> places
     QString probe;
     const qsizetype n = qsizetype(m_info.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -532,17 +554,17 @@ void SentenceFit::markTerms()
         probe.truncate(0);
         probe.append(QChar(char16_t(tag)));
         probe.append(w);
-        auto at = placesOfWord.constFind(probe);
-        if (at == placesOfWord.constEnd()) {
+        const qsizetype* at = placesOfWord.find(probe);
+        if (!at) {
             QString key = m_res.senses ? m_res.senses->lemma(w, tag) : w.toString().toLower();
             if (!m_res.senses && tag == PosTag::NNS && key.endsWith(u's'))
                 key.chop(1);
-            auto group = placesOf.constFind(key);
-            if (group == placesOf.constEnd()) {
-                group = placesOf.insert(key, qsizetype(places.size()));
+            const qsizetype* group = placesOf.find(key);
+            if (!group) {
+                group = &placesOf.insert(key, qsizetype(places.size()));
                 places.emplace_back(key, std::vector<qsizetype>());
             }
-            at = placesOfWord.insert(QString(probe.constData(), probe.size()), *group);
+            at = &placesOfWord.insert(probe, *group);
         }
         places[size_t(*at)].second.push_back(i);
     }
@@ -900,9 +922,9 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
         m_plans.clear();
         m_seenOnce.clear();
     }
-    auto it = m_plans.find(key);
-    if (it != m_plans.end() && (*it)->candidates == candidates)
-        return **it;
+    std::shared_ptr<Plan>* kept = m_plans.find(key);
+    if (kept && (*kept)->candidates == candidates)
+        return **kept;
 
     auto made = std::make_shared<Plan>();
     Plan& plan = *made;
@@ -964,8 +986,8 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
             addOffers(offersFor(lower, tag, m_thresholds.broaderGrade), m_thresholds.broaderSimilarity);
     }
 
-    if (it != m_plans.end()) {
-        *it = std::move(made);
+    if (kept) {
+        *kept = std::move(made);
         return plan;
     }
     // Many words come once: a plan is kept from the second time on, the
@@ -974,10 +996,10 @@ SentenceFit::Plan& SentenceFit::planFor(qsizetype L, const QString& word, PosTag
         m_plans.clear();
         m_seenOnce.clear();
     }
-    if (m_seenOnce.remove(key)) {
-        m_plans.insert(QString(key.constData(), key.size()), std::move(made));
+    if (m_seenOnce.erase(key) > 0) {
+        m_plans.insert(key, std::move(made));
     } else {
-        m_seenOnce.insert(QString(key.constData(), key.size()));
+        m_seenOnce.emplace(key.constData(), key.size());
         m_passing = std::move(made);
     }
     return plan;

@@ -15,6 +15,7 @@
 #include "engine/postag.h"
 #include "engine/tokenizer.h"
 #include "engine/wordvectors.h"
+#include "shell/wordhash.h"
 
 #include <QHash>
 #include <QSet>
@@ -256,8 +257,8 @@ private:
     WordVectors::Vector m_context{};
     // What usable() works out once per word, tag and span length (bounded:
     // cleared when it grows large), and its buffers.
-    QHash<QString, std::shared_ptr<Plan>> m_plans;
-    QSet<QString> m_seenOnce; // keys asked once, whose plan was not kept
+    WordTable<std::shared_ptr<Plan>> m_plans;
+    WordHashSet m_seenOnce; // keys asked once, whose plan was not kept
     std::shared_ptr<Plan> m_passing; // the plan of the last such question
     std::vector<Judged> m_judged;
     std::vector<char> m_inJudged;

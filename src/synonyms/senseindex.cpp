@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -893,24 +894,31 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
     constexpr qsizetype CacheLimit = 1 << 15;
     PhraseWordCache local;
     PhraseWordCache& memo = cache ? *cache : local;
+    constexpr size_t PairSlots = 1 << 14;
     if (memo.m_words.size() + size_t(n) > size_t(CacheLimit)) {
         memo.m_index.clear();
         memo.m_words.clear();
+        memo.m_pairs.clear(); // its keys are places in m_words
     }
+    if (memo.m_pairs.empty())
+        memo.m_pairs.resize(PairSlots);
     thread_local QString key;
     std::vector<const Word*>& at = memo.m_sentence;
+    std::vector<quint32>& ids = memo.m_sentenceIds;
     at.resize(size_t(n));
+    ids.resize(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
         const PosTag tag = i < tags.size() ? tags[i] : PosTag::Unknown;
         key.truncate(0);
         key.append(QChar(char16_t(tag)));
         key.append(words[i]);
-        auto it = memo.m_index.constFind(key);
-        if (it == memo.m_index.constEnd()) {
+        const qsizetype* known = memo.m_index.find(key);
+        if (!known) {
             memo.m_words.push_back(phraseWord(words[i], tag));
-            it = memo.m_index.insert(QString(key.constData(), key.size()), qsizetype(memo.m_words.size() - 1));
+            known = &memo.m_index.insert(key, qsizetype(memo.m_words.size() - 1));
         }
-        at[size_t(i)] = &memo.m_words[size_t(*it)];
+        at[size_t(i)] = &memo.m_words[size_t(*known)];
+        ids[size_t(i)] = quint32(*known);
     }
     const qsizetype longest = qsizetype(m_data->maxPhraseWords);
     QByteArray& probe = memo.m_probe;
@@ -934,6 +942,20 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
                 continue;
             probe.clear();
             for (qsizetype k = start; k < n && k - start < longest; ++k) {
+                PhraseWordCache::Pair* store = nullptr;
+                std::optional<quint32> known;
+                if (k == start + 1) {
+                    const quint64 key = quint64(ids[size_t(start)]) << 34 | quint64(ids[size_t(k)]) << 2 | quint64(variant);
+                    PhraseWordCache::Pair& pair = memo.m_pairs[size_t((key * 0x9e3779b97f4a7c15ull) >> 50) & (PairSlots - 1)];
+                    if (pair.key == key) {
+                        if (!(pair.flags & Data::PrefixFlag))
+                            break;
+                        known = pair.flags;
+                    } else {
+                        pair.key = key;
+                        store = &pair;
+                    }
+                }
                 if (k > start)
                     probe += ' ';
                 const bool useBase = variant == 1 || (variant >= 2 && k == start);
@@ -942,7 +964,9 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
                 if (k == start)
                     continue; // the first word alone starts a phrase: the variant is tried for that
                 const std::string_view v(probe.constData(), size_t(probe.size()));
-                const quint32 flags = m_data->phraseFlags(v);
+                const quint32 flags = known ? *known : m_data->phraseFlags(v);
+                if (store)
+                    store->flags = flags;
                 if (!(flags & Data::PrefixFlag))
                     break;
                 if (k > start && (flags & Data::WholeFlag))

@@ -7,6 +7,7 @@
 // bundled database; a user's own words have no entry here.
 
 #include "engine/postag.h"
+#include "shell/wordhash.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -35,9 +36,18 @@ private:
     };
     // Tag, then the word as written: its place in m_words, which never moves
     // a word, so a sentence's words are read where they are.
-    QHash<QString, qsizetype> m_index;
+    WordTable<qsizetype> m_index;
     std::deque<Word> m_words;
     std::vector<const Word*> m_sentence; // the words of the sentence being read
+    std::vector<quint32> m_sentenceIds; // their places in m_words
+    // What the table says of a phrase's first two words, by their places
+    // and the variant read: most phrase starts end there, and word pairs
+    // repeat. Direct-mapped: a newer pair takes an older one's slot.
+    struct Pair {
+        quint64 key = ~quint64(0);
+        quint32 flags = 0;
+    };
+    std::vector<Pair> m_pairs;
     QByteArray m_probe;
 };
 

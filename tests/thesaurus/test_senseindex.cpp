@@ -220,6 +220,39 @@ private Q_SLOTS:
                  (L{false, false, false}));
     }
 
+    // A long run reads every sentence with one cache: what it learnt of a
+    // word pair before must answer as a fresh reading does, whether the pair
+    // was a whole phrase, the start of a longer one or neither.
+    void cachedReadingsAnswerAsFresh()
+    {
+        wvtest::TempHome home;
+        const wv::SenseTables tables = smallTables();
+        makeDatabase(home.file("s.mdb"), &tables);
+        wv::Database db(home.file("s.mdb"), wv::synonymDatabasePassword());
+        wv::SenseIndex index;
+        index.load(db);
+        const QList<QPair<QStringList, QList<PosTag>>> sentences{
+            {{"they", "drag", "their", "feet"}, {PosTag::PRP, PosTag::VBP, PosTag::PRPS, PosTag::NNS}},
+            {{"drag", "their", "bags"}, {PosTag::VB, PosTag::PRPS, PosTag::NNS}},
+            {{"The", "show", "took", "place", "here"}, {PosTag::DT, PosTag::NN, PosTag::VBD, PosTag::NN, PosTag::RB}},
+            {{"it", "took", "place"}, {PosTag::PRP, PosTag::VBD, PosTag::NN}},
+            {{"a", "place", "to", "take"}, {PosTag::DT, PosTag::NN, PosTag::TO, PosTag::VB}},
+            {{"cats", "as", "well", "as", "dogs"}, {PosTag::NNS, PosTag::RB, PosTag::RB, PosTag::IN, PosTag::NNS}},
+            {{"as", "well"}, {PosTag::RB, PosTag::RB}},
+        };
+        wv::PhraseWordCache cache;
+        for (int round = 0; round < 3; ++round) {
+            for (const auto& [words, tags] : sentences) {
+                QList<QStringView> views;
+                for (const QString& w : words)
+                    views << QStringView(w);
+                QCOMPARE(index.inSetPhrase(views, tags, &cache), index.inSetPhrase(views, tags));
+            }
+        }
+        QList<QStringView> feet{u"they", u"drag", u"their", u"feet"};
+        QCOMPARE(index.inSetPhrase(feet, sentences[0].second, &cache), (QList<bool>{false, true, true, true}));
+    }
+
     void databaseWithoutSideTablesLoadsEmpty()
     {
         wvtest::TempHome home;
