@@ -157,9 +157,11 @@ struct QuoteState {
     bool html = false;
     bool inTag = false;
     bool open = false;
-    void feed(QStringView s, QChar before)
+    // The characters [from, to) of text.
+    void feed(QStringView text, qsizetype from, qsizetype to)
     {
-        for (const QChar c : s) {
+        for (qsizetype i = from; i < to; ++i) {
+            const QChar c = text[i];
             if (html && c == u'<')
                 inTag = true;
             else if (html && c == u'>')
@@ -168,15 +170,32 @@ struct QuoteState {
                 ;
             else if (c == u'\n' || c == u'\r')
                 open = false;
-            else if (c == u'"') {
-                if (!before.isDigit()) // 5'10": inches, no quotation
-                    open = !open;
-            } else if (c == QChar(0x201C) || c == QChar(0x00AB) || c == QChar(0x201E))
+            else if (c == u'"')
+                straightQuote(i > 0 ? text[i - 1] : QChar(u' '), i + 1 < text.size() ? text[i + 1] : QChar(u' '));
+            else if (c == QChar(0x201C) || c == QChar(0x00AB) || c == QChar(0x201E))
                 open = true;
             else if (c == QChar(0x201D) || c == QChar(0x00BB))
                 open = false;
-            before = c;
         }
+    }
+
+private:
+    // A straight mark opens or closes by what stands around it: a quotation
+    // running over paragraphs opens each one again and closes only at its
+    // end, and with the paragraphs' line breaks lost (one long line) a
+    // plain toggle would take the rest of the text for a quotation.
+    void straightQuote(QChar before, QChar after)
+    {
+        if (before.isDigit())
+            return; // 5'10": inches, no quotation
+        const bool spaceBefore = before.isSpace() || QStringView(u"([{-\u2014\u2013").contains(before);
+        const bool spaceAfter = after.isSpace() || after.isPunct();
+        if (spaceBefore && !spaceAfter)
+            open = true;
+        else if (spaceAfter && !spaceBefore)
+            open = false;
+        else
+            open = !open;
     }
 };
 
@@ -316,7 +335,7 @@ void SentenceFit::prepare(bool html, const Progress& progress)
     qsizetype scanned = 0; // the quotation marks before this offset are read
     const auto feedQuotes = [&](qsizetype to) {
         if (to > scanned) {
-            quotes.feed(QStringView(m_text).sliced(scanned, to - scanned), scanned > 0 ? m_text[scanned - 1] : QChar());
+            quotes.feed(m_text, scanned, to);
             scanned = to;
         }
     };

@@ -229,6 +229,11 @@ private slots:
                                    << "The \"big dog\nran a fast race to the home.";
         QTest::newRow("inches") << "A 6\" big dog ran a quick race to the house."
                                 << "A 6\" large dog ran a fast race to the home.";
+        // A quotation over two paragraphs opens each again and closes once;
+        // here their line break is lost.
+        QTest::newRow("paragraphs run together")
+            << "He said: \"The big dog ran. \"A quick race.\" Then the dog ran to the house."
+            << "He said: \"The big dog ran. \"A quick race.\" Then the dog ran to the home.";
     }
 
     void quotationLeftAlone()
