@@ -700,13 +700,57 @@ bool SentenceFit::mayReplace(qsizetype i, qsizetype L) const
             // Quoted words are someone's own: a quotation, a title, a term.
             if (m_info[size_t(k)].quoted)
                 return false;
+            if (isAbbreviation(k))
+                return false;
         }
         if (m_settings.fitToSentence && L == 0 && (isSetPair(k - 1) || isSetPair(k) || repeatedNearby(k)))
             return false;
-        if (m_settings.fitToSentence && L == 0 && usedAsConjunction(k))
+        if (m_settings.fitToSentence && L == 0 && (usedAsConjunction(k) || inFixedFrame(k)))
             return false;
     }
     return true;
+}
+
+// "2d sess.)", "approx. 5", "vol. ii": a word cut short stands for one the
+// thesaurus does not mean.
+bool SentenceFit::isAbbreviation(qsizetype k) const
+{
+    const QStringView w = plainWordAt(k);
+    qsizetype at = (w.data() - m_text.constData()) + w.size();
+    if (w.isEmpty() || at >= m_text.size() || m_text[at] != u'.')
+        return false;
+    ++at;
+    while (at < m_text.size() && m_text[at] == u' ')
+        ++at;
+    if (at >= m_text.size())
+        return false;
+    const QChar next = m_text[at];
+    return next.isLower() || next.isDigit() || next == u')' || next == u',' || next == u';' || next == u':';
+}
+
+// Frames whose word is fixed by the construction, not by what it says:
+// the verb after an existential "there" ("there remain great needs" is no
+// "there stay"), an adjective that "it is ... that / to" puts first ("it
+// is important that" is no "it is significant that").
+bool SentenceFit::inFixedFrame(qsizetype k) const
+{
+    if (m_tags.isEmpty() || k < 1 || m_info[size_t(k)].sentenceStart)
+        return false;
+    const PosTag tag = m_tags[k];
+    if (isVerbTag(tag))
+        return m_tags[k - 1] == PosTag::EX;
+    if (tag != PosTag::JJ || k < 2 || k + 1 >= m_tags.size() || m_info[size_t(k - 1)].sentenceStart
+        || m_info[size_t(k + 1)].sentenceStart)
+        return false;
+    static const QStringList be{QStringLiteral("is"), QStringLiteral("was"), QStringLiteral("be"),
+                                QStringLiteral("been"), QStringLiteral("are"), QStringLiteral("were")};
+    static const QStringList after{QStringLiteral("that"), QStringLiteral("to"), QStringLiteral("for")};
+    const auto oneOf = [](QStringView w, const QStringList& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [&w](const QString& s) { return w.compare(s, Qt::CaseInsensitive) == 0; });
+    };
+    return oneOf(plainWordAt(k - 1), be) && plainWordAt(k - 2).compare(u"it", Qt::CaseInsensitive) == 0
+        && oneOf(plainWordAt(k + 1), after);
 }
 
 // Tokens a and a + 1 an adjective or noun and a noun that the model pairs far

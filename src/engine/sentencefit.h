@@ -204,6 +204,8 @@ private:
     void markTerms();
     bool inCompound(qsizetype k) const;
     bool usedAsConjunction(qsizetype k) const;
+    bool isAbbreviation(qsizetype k) const;
+    bool inFixedFrame(qsizetype k) const;
     const WordVectors::Vector& contextAt(qsizetype i);
     bool keepsInflection(const QString& candidate, PosTag tag, const QString& word) const;
     QStringList offersFor(const QString& word, PosTag tag, int grade) const;

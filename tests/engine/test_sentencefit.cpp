@@ -649,6 +649,42 @@ private slots:
         }
     }
 
+    // Words a construction or a short form fixes: each would be replaced
+    // elsewhere (the first row of a pair shows it), not here.
+    void framesAndShortFormsKept_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("adjective") << "It was an important decision for the country." << "important decision" << false;
+        QTest::newRow("it is ... that") << "It is important that businessmen know the rules now." << "is important that"
+                                        << true;
+        QTest::newRow("verb") << "Many needs remain unmet in the cities." << "needs remain unmet" << false;
+        QTest::newRow("after existential there") << "And there remain great needs abroad." << "there remain great"
+                                                 << true;
+        QTest::newRow("short form") << "It is printed in House Document 398 (79th Cong., 2d sess.)."
+                                    << "2d sess.)" << true;
+    }
+    void framesAndShortFormsKept()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(bool, kept);
+        const SynonymIndex* bundled = bundledIndex();
+        if (!bundled)
+            QSKIP("no bundled database");
+        AutoRunOptions options;
+        bool changed = false;
+        for (quint64 seed : {1, 2, 3}) {
+            options.seed = seed;
+            const QString result = RunAutomatic(text, options, *bundled).text;
+            if (kept)
+                QVERIFY2(result.contains(expected), qPrintable(result));
+            changed = changed || !result.contains(expected);
+        }
+        QVERIFY(kept || changed);
+    }
+
     // A long text's second part is judged on a second thread while the run
     // walks the first; the run there only draws: the result is that of one
     // thread, whatever the options, and for a short text too.
