@@ -55,8 +55,25 @@ struct WordEqual {
     using is_transparent = void;
     bool operator()(QStringView a, QStringView b) const noexcept
     {
-        return a.size() == b.size()
-            && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+        if (a.size() != b.size())
+            return false;
+        // Words are short: compared in place, four units at a time, with no
+        // call into the library.
+        const char16_t* p = a.utf16();
+        const char16_t* q = b.utf16();
+        qsizetype n = a.size();
+        for (; n >= 4; p += 4, q += 4, n -= 4) {
+            quint64 x, y;
+            std::memcpy(&x, p, sizeof x);
+            std::memcpy(&y, q, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; n > 0; ++p, ++q, --n) {
+            if (*p != *q)
+                return false;
+        }
+        return true;
     }
 };
 
