@@ -186,10 +186,16 @@ private:
     // plain toggle would take the rest of the text for a quotation.
     void straightQuote(QChar before, QChar after)
     {
-        if (before.isDigit())
-            return; // 5'10": inches, no quotation
-        const bool spaceBefore = before.isSpace() || QStringView(u"([{-\u2014\u2013").contains(before);
-        const bool spaceAfter = after.isSpace() || after.isPunct();
+        // In a web page a tag stands where text would have a blank.
+        const bool spaceBefore = before.isSpace() || QStringView(u"([{-\u2014\u2013").contains(before)
+            || (html && before == u'>');
+        const bool spaceAfter = after.isSpace() || after.isPunct() || (html && after == u'<');
+        if (before.isDigit()) {
+            // 5'10": inches, no quotation; but "Route 66" closes one.
+            if (open && spaceAfter)
+                open = false;
+            return;
+        }
         if (spaceBefore && !spaceAfter)
             open = true;
         else if (spaceAfter && !spaceBefore)
@@ -712,12 +718,17 @@ bool SentenceFit::mayReplace(qsizetype i, qsizetype L) const
 }
 
 // "2d sess.)", "approx. 5", "vol. ii": a word cut short stands for one the
-// thesaurus does not mean.
+// thesaurus does not mean. A full stop with a comma or semicolon after it
+// ends no sentence; one followed by a small letter, a digit or a closing
+// bracket may, so there the word must also be unknown to the language
+// model (or, without one, very short).
 bool SentenceFit::isAbbreviation(qsizetype k) const
 {
     const QStringView w = plainWordAt(k);
+    if (w.isEmpty())
+        return false;
     qsizetype at = (w.data() - m_text.constData()) + w.size();
-    if (w.isEmpty() || at >= m_text.size() || m_text[at] != u'.')
+    if (at >= m_text.size() || m_text[at] != u'.')
         return false;
     ++at;
     while (at < m_text.size() && m_text[at] == u' ')
@@ -725,13 +736,18 @@ bool SentenceFit::isAbbreviation(qsizetype k) const
     if (at >= m_text.size())
         return false;
     const QChar next = m_text[at];
-    return next.isLower() || next.isDigit() || next == u')' || next == u',' || next == u';' || next == u':';
+    if (next == u',' || next == u';' || next == u':')
+        return true;
+    if (!next.isLower() && !next.isDigit() && next != u')')
+        return false;
+    return m_res.languageModel ? lmIdAt(k) < 0 : w.size() <= 4;
 }
 
 // Frames whose word is fixed by the construction, not by what it says:
 // the verb after an existential "there" ("there remain great needs" is no
 // "there stay"), an adjective that "it is ... that / to" puts first ("it
-// is important that" is no "it is significant that").
+// is important that" is no "it is significant that"; also "it's", "it
+// will be", "it has been", "it is very ...").
 bool SentenceFit::inFixedFrame(qsizetype k) const
 {
     if (m_tags.isEmpty() || k < 1 || m_info[size_t(k)].sentenceStart)
@@ -739,18 +755,29 @@ bool SentenceFit::inFixedFrame(qsizetype k) const
     const PosTag tag = m_tags[k];
     if (isVerbTag(tag))
         return m_tags[k - 1] == PosTag::EX;
-    if (tag != PosTag::JJ || k < 2 || k + 1 >= m_tags.size() || m_info[size_t(k - 1)].sentenceStart
-        || m_info[size_t(k + 1)].sentenceStart)
+    if (tag != PosTag::JJ || k + 1 >= m_tags.size() || m_info[size_t(k + 1)].sentenceStart)
         return false;
-    static const QStringList be{QStringLiteral("is"), QStringLiteral("was"), QStringLiteral("be"),
-                                QStringLiteral("been"), QStringLiteral("are"), QStringLiteral("were")};
-    static const QStringList after{QStringLiteral("that"), QStringLiteral("to"), QStringLiteral("for")};
-    const auto oneOf = [](QStringView w, const QStringList& list) {
+    const auto oneOf = [](QStringView w, std::initializer_list<const char16_t*> list) {
         return std::any_of(list.begin(), list.end(),
-                           [&w](const QString& s) { return w.compare(s, Qt::CaseInsensitive) == 0; });
+                           [&w](const char16_t* s) { return w.compare(QStringView(s), Qt::CaseInsensitive) == 0; });
     };
-    return oneOf(plainWordAt(k - 1), be) && plainWordAt(k - 2).compare(u"it", Qt::CaseInsensitive) == 0
-        && oneOf(plainWordAt(k + 1), after);
+    if (!oneOf(plainWordAt(k + 1), {u"that", u"to", u"for"}))
+        return false;
+    qsizetype j = k - 1;
+    if (m_tags[j] == PosTag::RB && !m_info[size_t(j + 1)].sentenceStart)
+        --j; // "it is very important that"
+    const auto word = [&](qsizetype i) {
+        return i >= 0 && !m_info[size_t(i + 1)].sentenceStart ? plainWordAt(i) : QStringView();
+    };
+    if (oneOf(word(j), {u"it's", u"it\u2019s"}))
+        return true;
+    if (!oneOf(word(j), {u"is", u"was", u"be", u"been", u"are", u"were", u"'s"}))
+        return false;
+    --j;
+    if (oneOf(word(j), {u"will", u"would", u"may", u"might", u"could", u"should", u"must", u"can", u"has", u"have",
+                        u"had"}))
+        --j;
+    return oneOf(word(j), {u"it"});
 }
 
 // Tokens a and a + 1 an adjective or noun and a noun that the model pairs far

@@ -79,7 +79,8 @@ struct WordEqual {
 
 // A map from words that only grows (or is cleared): the entries sit in one
 // array, found through a table of their hashes, open addressing; a look-up
-// that misses compares no text.
+// that misses compares no text. A pointer find or insert gives stays valid
+// only until the next insert.
 template <class T>
 class WordTable {
 public:
@@ -93,6 +94,7 @@ public:
     // The key must not be in the table yet.
     T& insert(QStringView key, T value)
     {
+        Q_ASSERT(!find(key));
         if ((m_entries.size() + 1) * 2 > m_slots.size())
             grow();
         const quint64 h = WordHash()(key);

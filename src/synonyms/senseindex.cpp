@@ -900,7 +900,8 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
         memo.m_words.clear();
         memo.m_pairs.clear(); // its keys are places in m_words
     }
-    if (memo.m_pairs.empty())
+    // Only a cache kept from sentence to sentence is worth the pair table.
+    if (cache && memo.m_pairs.empty())
         memo.m_pairs.resize(PairSlots);
     thread_local QString key;
     std::vector<const Word*>& at = memo.m_sentence;
@@ -944,15 +945,17 @@ QList<bool> SenseIndex::inSetPhrase(const QList<QStringView>& words, const QList
             for (qsizetype k = start; k < n && k - start < longest; ++k) {
                 PhraseWordCache::Pair* store = nullptr;
                 std::optional<quint32> known;
-                if (k == start + 1) {
-                    const quint64 key = quint64(ids[size_t(start)]) << 34 | quint64(ids[size_t(k)]) << 2 | quint64(variant);
-                    PhraseWordCache::Pair& pair = memo.m_pairs[size_t((key * 0x9e3779b97f4a7c15ull) >> 50) & (PairSlots - 1)];
-                    if (pair.key == key) {
+                if (k == start + 1 && !memo.m_pairs.empty()) {
+                    const quint64 pairKey =
+                        quint64(ids[size_t(start)]) << 34 | quint64(ids[size_t(k)]) << 2 | quint64(variant);
+                    PhraseWordCache::Pair& pair =
+                        memo.m_pairs[size_t((pairKey * 0x9e3779b97f4a7c15ull) >> 50) & (PairSlots - 1)];
+                    if (pair.key == pairKey) {
                         if (!(pair.flags & Data::PrefixFlag))
                             break;
                         known = pair.flags;
                     } else {
-                        pair.key = key;
+                        pair.key = pairKey;
                         store = &pair;
                     }
                 }

@@ -231,6 +231,8 @@ private slots:
                                 << "A 6\" large dog ran a fast race to the home.";
         // A quotation over two paragraphs opens each again and closes once;
         // here their line break is lost.
+        QTest::newRow("figure before a closing mark") << "He drove \"Route 66\" to the big house."
+                                                      << "He drove \"Route 66\" to the large home.";
         QTest::newRow("paragraphs run together")
             << "He said: \"The big dog ran. \"A quick race.\" Then the dog ran to the house."
             << "He said: \"The big dog ran. \"A quick race.\" Then the dog ran to the home.";
@@ -656,14 +658,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("adjective") << "It was an important decision for the country." << "important decision" << false;
-        QTest::newRow("it is ... that") << "It is important that businessmen know the rules now." << "is important that"
+        QTest::newRow("this is ... for") << "This is important for them." << "important for" << false;
+        QTest::newRow("it is ... for") << "It is important for them." << "important for" << true;
+        QTest::newRow("it is ... that") << "It is important that businessmen know the rules now." << "important that"
                                         << true;
-        QTest::newRow("verb") << "Many needs remain unmet in the cities." << "needs remain unmet" << false;
-        QTest::newRow("after existential there") << "And there remain great needs abroad." << "there remain great"
-                                                 << true;
+        QTest::newRow("it will be ... that") << "It will be important that businessmen know the rules now."
+                                             << "important that" << true;
+        QTest::newRow("it's very ... that") << "It's very important that businessmen know the rules now."
+                                            << "important that" << true;
+        QTest::newRow("here remain") << "And here remain great needs abroad." << "here remain great" << false;
+        QTest::newRow("there remain") << "And there remain great needs abroad." << "there remain great" << true;
+        QTest::newRow("word") << "It is printed in House Document 398 (79th Cong., 2d sess)." << "2d sess)" << false;
         QTest::newRow("short form") << "It is printed in House Document 398 (79th Cong., 2d sess.)."
                                     << "2d sess.)" << true;
+        // A sentence ending inside brackets is no short form.
+        QTest::newRow("sentence in brackets") << "(We all know that you have a very big house.)" << "big house" << false;
     }
     void framesAndShortFormsKept()
     {

@@ -242,6 +242,19 @@ private Q_SLOTS:
         };
         wv::PhraseWordCache cache;
         for (int round = 0; round < 3; ++round) {
+            // Past the second round the cache has been filled with other
+            // words and cleared in between.
+            if (round == 2) {
+                for (int s = 0; s < 5000; ++s) {
+                    QStringList made;
+                    for (int w = 0; w < 8; ++w)
+                        made << QStringLiteral("w%1x%2").arg(s).arg(w);
+                    QList<QStringView> views;
+                    for (const QString& w : made)
+                        views << QStringView(w);
+                    index.inSetPhrase(views, QList<PosTag>(views.size(), PosTag::NN), &cache);
+                }
+            }
             for (const auto& [words, tags] : sentences) {
                 QList<QStringView> views;
                 for (const QString& w : words)
