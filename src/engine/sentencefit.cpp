@@ -222,7 +222,9 @@ FitThresholds fitThresholdsFor(int grade)
 {
     switch (grade) {
     case 60: return {0.28f, 0.32f, 60000, 12, 0, 0.0f, 0.32f, 0.40f, 2.5f, 1.5f, 2.0f, 0.25f, 6, 1.8f, 0.0f, 2.6f};
-    case 80: return {0.38f, 0.25f, 45000, 6, 60, 0.50f, 0.52f, 0.30f, 1.6f, 0.9f, 1.1f, 0.42f, 3, 1.3f, 1.2f, 2.3f};
+    // At 80 the next grade's offers stay out: they were most of what
+    // readers found wrong there ("first" -> "primary", "common" -> "usual").
+    case 80: return {0.38f, 0.25f, 45000, 6, 0, 0.0f, 0.52f, 0.30f, 1.6f, 0.9f, 1.1f, 0.42f, 3, 1.3f, 1.2f, 2.3f};
     default: return {0.45f, 0.20f, 35000, 5, 80, 0.52f, 0.62f, 0.25f, 1.2f, 0.6f, 0.8f, 0.62f, 2, 1.0f, 0.9f, 2.0f};
     }
 }

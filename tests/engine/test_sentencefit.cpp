@@ -651,6 +651,35 @@ private slots:
         }
     }
 
+    // The broadest grade's offers are mostly other senses of the word: at
+    // 80 % they do not join the grade's own ("first" -> "primary").
+    void broadestOffersOnlyAtSixty_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("first") << "It was the first battle of the war at sea." << "first battle";
+        QTest::newRow("democratic") << "National service is the most democratic way to wage a war." << "democratic way";
+    }
+    void broadestOffersOnlyAtSixty()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        const SynonymIndex* bundled = bundledIndex();
+        if (!bundled)
+            QSKIP("no bundled database");
+        AutoRunOptions options;
+        bool changedAtSixty = false;
+        for (quint64 seed : {1, 2, 3}) {
+            options.seed = seed;
+            options.grade = 80;
+            const QString result = RunAutomatic(text, options, *bundled).text;
+            QVERIFY2(result.contains(kept), qPrintable(result));
+            options.grade = 60;
+            changedAtSixty = changedAtSixty || !RunAutomatic(text, options, *bundled).text.contains(kept);
+        }
+        QVERIFY(changedAtSixty);
+    }
+
     // Words a construction or a short form fixes: each would be replaced
     // elsewhere (the first row of a pair shows it), not here.
     void framesAndShortFormsKept_data()
