@@ -30,15 +30,16 @@ enum Exit { Ok = 0, Failed = 1, Usage = 2 };
 
 QString databaseFor(const QCommandLineParser& parser, QString& error)
 {
+    const QString language = parser.value(QStringLiteral("language")).toLower();
+    if (parser.isSet(QStringLiteral("language")) && language != QLatin1String("english")
+        && language != QLatin1String("spanish")) {
+        error = QStringLiteral("--language is english or spanish, not '%1'").arg(language);
+        return {};
+    }
     if (parser.isSet(QStringLiteral("db")))
         return QFileInfo(parser.value(QStringLiteral("db"))).absoluteFilePath();
     if (!parser.isSet(QStringLiteral("language")))
         return defaultDatabasePath();
-    const QString language = parser.value(QStringLiteral("language")).toLower();
-    if (language != QLatin1String("english") && language != QLatin1String("spanish")) {
-        error = QStringLiteral("--language is english or spanish, not '%1'").arg(language);
-        return {};
-    }
     installBundledDatabases();
     return language == QLatin1String("spanish") ? SpanishDatabasePath() : EnglishDatabasePath();
 }
@@ -285,6 +286,17 @@ std::unique_ptr<SynonymIndex> openRunIndex(const QCommandLineParser& parser, QSt
     return index;
 }
 
+// A database named by --db is taken for the stored language's; with
+// --language as well, the text is read as that language (tagger, model and
+// closed-class words).
+void applyTextLanguage(const QCommandLineParser& parser, const SynonymIndex& index, AutoRunOptions& options)
+{
+    if (!parser.isSet(QStringLiteral("db")) || !parser.isSet(QStringLiteral("language")))
+        return;
+    const bool spanish = parser.value(QStringLiteral("language")).toLower() == QLatin1String("spanish");
+    options.fitResources = FitResources::forIndex(index, spanish ? FitLanguage::Spanish : FitLanguage::English);
+}
+
 } // namespace
 
 void writeReport(QTextStream& stream, const AutoRunResult& result)
@@ -356,6 +368,7 @@ int Synonymize::run(const QCommandLineParser& parser)
     const std::unique_ptr<SynonymIndex> index = openRunIndex(parser, error, code);
     if (!index)
         return fail(error, code);
+    applyTextLanguage(parser, *index, options);
 
     const AutoRunResult result = RunAutomatic(doc->text, options, *index);
     if (!writeResult(parser.value(QStringLiteral("output")), *doc, result, error))
@@ -499,6 +512,7 @@ int Synonymize::runBatch(const QCommandLineParser& parser)
     const std::unique_ptr<SynonymIndex> index = openRunIndex(parser, error, code);
     if (!index)
         return fail(error, code);
+    applyTextLanguage(parser, *index, options);
 
     qint64 total = 0;
     for (const QString& file : files)

@@ -353,6 +353,21 @@ private slots:
         QVERIFY(demo.out.contains("Total replaced words: 1"));
     }
 
+    // A database named by --db is read as the stored language's; with
+    // --language too, the text is read as that language (no English tagger
+    // or model judging Spanish words).
+    void languageOfADatabaseNamedByPath()
+    {
+        const QString db = QStringLiteral(WV_BINARY_DIR "/data/synonyms-spa.mdb");
+        const QByteArray text = "Para obtener la lista, debe utilizar el programa.";
+        const Run spanish = cli({"--db", db, "--language", "spanish", "--seed", "3"}, text);
+        QCOMPARE(spanish.code, 0);
+        QCOMPARE(spanish.out, QByteArray("Para conseguir la lista, debe usar el programa."));
+        const Run bad = cli({"--db", db, "--language", "klingon"}, text);
+        QCOMPARE(bad.code, 2);
+        QVERIFY(bad.err.contains("klingon"));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("args");

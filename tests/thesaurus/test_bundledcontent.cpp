@@ -185,16 +185,22 @@ private Q_SLOTS:
                            "JOIN Syns160 USING (idWord) WHERE Syn1100 = '<Null>' AND Syn180 = '<Null>' AND Syn160 = '<Null>'"), 0);
     }
 
+    // Spanish 100 % holds our own synonyms of the exact form only; the
+    // thesaurus's senses, in no order of use, wait for 80 % and 60 %.
     void spanishFindsCasa()
     {
         wvtest::TempHome home;
         wv::Database db(SpanishFile, wv::synonymDatabasePassword());
         const int heads = count(db, "SELECT COUNT(*) FROM Words");
         QVERIFY2(heads > 15000, qPrintable(QString::number(heads)));
-        const QStringList full = gradeSynonyms(db, "casa", 100);
-        QCOMPARE(full.size(), 3);
-        QVERIFY2(full.contains(QStringLiteral("habitación")), qPrintable(full.join(", ")));
-        QVERIFY(!gradeSynonyms(db, "CASA", 100).isEmpty());
+        QVERIFY(gradeSynonyms(db, "casa", 100).isEmpty());
+        const QStringList broader = gradeSynonyms(db, "casa", 80);
+        QCOMPARE(broader.size(), 3);
+        QVERIFY2(broader.contains(QStringLiteral("habitación")), qPrintable(broader.join(", ")));
+        QVERIFY(!gradeSynonyms(db, "CASA", 80).isEmpty());
+        QVERIFY(gradeSynonyms(db, "valor", 100).isEmpty()); // "agallas" is another sense
+        QCOMPARE(gradeSynonyms(db, "utiliza", 100), QStringList{QStringLiteral("usa")});
+        QCOMPARE(gradeSynonyms(db, "Utilizar", 100), QStringList{QStringLiteral("usar")});
     }
 
     void functionWordsAreBypassed_data()
@@ -243,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(result.copied.size(), 2);
         QCOMPARE(QFileInfo(wv::EnglishDatabasePath()).size(), QFileInfo(EnglishFile).size());
         wv::Database db(wv::SpanishDatabasePath(), wv::synonymDatabasePassword());
-        QVERIFY(!gradeSynonyms(db, "casa", 100).isEmpty());
+        QVERIFY(!gradeSynonyms(db, "casa", 80).isEmpty());
     }
 };
 

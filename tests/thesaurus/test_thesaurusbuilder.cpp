@@ -44,6 +44,23 @@ int runToolWithCoreList(wvtest::TempHome& home, const QByteArray& list, QByteArr
     return tool.exitCode();
 }
 
+// Runs the build tool on the Spanish fixture with the given list of safe
+// synonyms; the database goes to home's tool.mdb.
+int runToolWithSafeList(wvtest::TempHome& home, const QByteArray& list, QByteArray* errors)
+{
+    const QString safe = home.file("safe.txt");
+    QFile f(safe);
+    if (!f.open(QIODevice::WriteOnly) || f.write(list) != list.size())
+        return -1;
+    f.close();
+    QProcess tool;
+    tool.start(Tool, {"-o", home.file("tool.mdb"), "--safe-synonyms", safe, SpanishFixture});
+    if (!tool.waitForFinished(60000))
+        return -1;
+    *errors = tool.readAllStandardError();
+    return tool.exitCode();
+}
+
 } // namespace
 
 class TestThesaurusBuilder : public QObject {
@@ -205,6 +222,52 @@ private Q_SLOTS:
         // "-building" takes WordNet's broader word away.
         for (int slot = 1; slot <= 9; ++slot)
             QVERIFY(slotValue(db, "house", slot) != QLatin1String("building"));
+    }
+
+    // Spanish: the thesaurus's senses come in no order of use, so 100 % holds
+    // only our own synonyms of the exact form; the rest moves down a grade.
+    void safeListTakesTheFirstGrade()
+    {
+        wvtest::TempHome home;
+        QByteArray err;
+        QVERIFY2(runToolWithSafeList(home, "# ours\n\ncasa: hogar  # la vivienda\ncasas: hogares, viviendas\n", &err) == 0,
+                 err.constData());
+        wv::Database db(home.file("tool.mdb"), wv::synonymDatabasePassword());
+        QCOMPARE(slotValue(db, "casa", 1), QStringLiteral("hogar"));
+        QCOMPARE(slotValue(db, "casa", 2), wv::NullMarker());
+        // The thesaurus's first synonyms are 80 % now, its 80 % ones 60 %.
+        QCOMPARE(slotValue(db, "casa", 4), QStringLiteral("vivienda"));
+        QCOMPARE(slotValue(db, "casa", 5), QStringLiteral("hogar"));
+        QCOMPARE(slotValue(db, "gastar", 1), wv::NullMarker());
+        QCOMPARE(slotValue(db, "gastar", 4), QStringLiteral("consumir"));
+        QVERIFY(slotValue(db, "gastar", 7) != wv::NullMarker());
+        // A form the thesaurus lacks joins with our synonyms.
+        QCOMPARE(slotValue(db, "casas", 1), QStringLiteral("hogares"));
+        QCOMPARE(slotValue(db, "casas", 2), QStringLiteral("viviendas"));
+        QCOMPARE(slotValue(db, "casas", 4), wv::NullMarker());
+    }
+
+    void toolRefusesABadSafeList_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no colon") << QByteArray("casa hogar\n") << QByteArray("safe.txt:1");
+        QTest::newRow("phrase") << QByteArray("casa: hogar, casa grande\n") << QByteArray("casa grande");
+        QTest::newRow("capitals") << QByteArray("\n\nCasa: hogar\n") << QByteArray("safe.txt:3");
+        QTest::newRow("itself") << QByteArray("casa: casa\n") << QByteArray("safe.txt:1");
+        QTest::newRow("listed twice") << QByteArray("casa: hogar\ncasa: vivienda\n") << QByteArray("safe.txt:2");
+        QTest::newRow("four") << QByteArray("casa: hogar, vivienda, morada, domicilio\n") << QByteArray("at most three");
+        QTest::newRow("no synonym") << QByteArray("casa:\n") << QByteArray("safe.txt:1");
+    }
+    void toolRefusesABadSafeList()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, message);
+        wvtest::TempHome home;
+        QByteArray err;
+        QCOMPARE(runToolWithSafeList(home, list, &err), 1);
+        QVERIFY2(err.contains(message), err.constData());
+        QVERIFY(!QFileInfo::exists(home.file("tool.mdb")));
     }
 };
 

@@ -47,6 +47,10 @@ int main(int argc, char* argv[])
                                         QStringLiteral("Our own closest synonyms: \"word class: synonym, ...\" lines."),
                                         QStringLiteral("file"));
     parser.addOptions({wordnetOption, frequencyOption, wordListOption, verbsOption, phrasesOption, vectorsOption, coreOption});
+    const QCommandLineOption safeOption(QStringLiteral("safe-synonyms"),
+                                        QStringLiteral("Our own synonyms by word form: the only 100 % ones; the thesaurus's move down a grade (Spanish)."),
+                                        QStringLiteral("file"));
+    parser.addOption(safeOption);
     // The language analyzer's word lists: "kind=file", kind 0 profane, 1 contractions, 2 slang, 3 prepositions.
     const QCommandLineOption analyzerListOption(QStringLiteral("analyzer-list"),
                                                 QStringLiteral("Analyzer word list as kind=file; may be repeated."),
@@ -68,7 +72,9 @@ int main(int argc, char* argv[])
     QElapsedTimer timer;
     timer.start();
     try {
-        const std::vector<wv::SynonymEntry> entries = wv::readThesaurusFiles(inputs);
+        std::vector<wv::SynonymEntry> entries = wv::readThesaurusFiles(inputs);
+        if (parser.isSet(safeOption))
+            entries = wv::withSafeSynonyms(entries, wv::readSafeSynonyms(parser.value(safeOption)));
         QStringList bypass;
         for (const QString& list : parser.values(bypassOption))
             bypass += wv::readWordList(list);

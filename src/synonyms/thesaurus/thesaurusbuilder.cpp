@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace wv {
@@ -63,6 +64,97 @@ QStringList readWordList(const QString& path)
             words << word;
     }
     return words;
+}
+
+QHash<QString, QStringList> readSafeSynonyms(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw ThesaurusError(QStringLiteral("Cannot read the synonym list %1.").arg(QDir::toNativeSeparators(path)));
+    QHash<QString, QStringList> safe;
+    int number = 0;
+    const auto isWord = [](const QString& w) {
+        return !w.isEmpty() && w.size() <= SynonymMaxLength && w == w.toLower()
+            && std::all_of(w.begin(), w.end(), [](QChar c) { return c.isLetter(); });
+    };
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        ++number;
+        QString line = QString::fromUtf8(raw);
+        if (const qsizetype hash = line.indexOf(u'#'); hash >= 0)
+            line.truncate(hash); // a comment
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const auto fail = [&](const QString& why) {
+            return ThesaurusError(
+                QStringLiteral("%1:%2: %3").arg(QDir::toNativeSeparators(path)).arg(number).arg(why));
+        };
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            throw fail(QStringLiteral("expected \"form: synonyms\""));
+        const QString head = line.left(colon).trimmed();
+        if (!isWord(head) || head.size() > HeadWordMaxLength || usableHeadWord(head) != head)
+            throw fail(QStringLiteral("\"%1\" is no usable head word").arg(head));
+        if (safe.contains(head))
+            throw fail(QStringLiteral("\"%1\" is listed twice").arg(head));
+        QStringList synonyms;
+        for (const QString& part : line.mid(colon + 1).split(u',')) {
+            const QString s = part.trimmed();
+            if (!isWord(s) || s == head || synonyms.contains(s))
+                throw fail(QStringLiteral("\"%1\" is no single word of its own").arg(s));
+            synonyms << s;
+        }
+        if (synonyms.size() > 3)
+            throw fail(QStringLiteral("at most three synonyms"));
+        safe.insert(head, synonyms);
+    }
+    return safe;
+}
+
+std::vector<SynonymEntry> withSafeSynonyms(const std::vector<SynonymEntry>& entries,
+                                           const QHash<QString, QStringList>& safe)
+{
+    std::vector<SynonymEntry> out;
+    out.reserve(entries.size());
+    QSet<QString> found;
+    for (SynonymEntry e : entries) {
+        // 60 %: the 80 % synonyms, then its own while there is room.
+        QStringList broadest;
+        for (size_t k = 3; k < 9; ++k) {
+            const QString& s = e.synonyms[k];
+            if (!s.isEmpty() && !std::any_of(broadest.begin(), broadest.end(), [&s](const QString& b) {
+                    return b.compare(s, Qt::CaseInsensitive) == 0;
+                }))
+                broadest << s;
+        }
+        for (size_t k = 0; k < 3; ++k) {
+            e.synonyms[6 + k] = qsizetype(k) < broadest.size() ? broadest[qsizetype(k)] : QString();
+            e.synonyms[3 + k] = e.synonyms[k];
+            e.synonyms[k].clear();
+        }
+        const QString key = e.head.toLower();
+        if (const auto it = safe.constFind(key); it != safe.constEnd()) {
+            found.insert(key);
+            for (qsizetype k = 0; k < it->size(); ++k)
+                e.synonyms[size_t(k)] = it->at(k);
+        }
+        out.push_back(std::move(e));
+    }
+    QStringList added;
+    for (auto it = safe.constBegin(); it != safe.constEnd(); ++it) {
+        if (!found.contains(it.key()))
+            added << it.key();
+    }
+    added.sort();
+    for (const QString& head : added) {
+        SynonymEntry e;
+        e.head = head;
+        const QStringList& synonyms = safe[head];
+        for (qsizetype k = 0; k < synonyms.size(); ++k)
+            e.synonyms[size_t(k)] = synonyms[k];
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 namespace {

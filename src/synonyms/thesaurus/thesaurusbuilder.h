@@ -35,6 +35,21 @@ std::vector<SynonymEntry> readThesaurusFiles(const QStringList& paths);
 // starting with "#" skipped. Throws ThesaurusError.
 QStringList readWordList(const QString& path);
 
+// Our own safe synonyms for a language without side data (Spanish), by
+// exact word form: "form: synonym, synonym" a line, lower case, one word
+// each, the synonyms in the same form; blank lines and "#" lines skipped.
+// Throws ThesaurusError naming the line of a malformed one.
+QHash<QString, QStringList> readSafeSynonyms(const QString& path);
+
+// The entries with 100 % taken from safe alone: a thesaurus without
+// frequencies or word classes lists a word's senses in no useful order, so
+// its first synonyms are often another sense ("valor" -> "agallas"). Every
+// other synonym moves down a grade (100 % to 80 %, 80 % to 60 %; the 60 %
+// ones give way), and a listed form the thesaurus lacks joins as a head
+// word of its own, after the others in alphabetical order.
+std::vector<SynonymEntry> withSafeSynonyms(const std::vector<SynonymEntry>& entries,
+                                           const QHash<QString, QStringList>& safe);
+
 // What the side data adds to the slot tables of the English database.
 struct SenseSlots {
     SenseTables tables;
