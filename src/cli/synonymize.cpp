@@ -47,6 +47,13 @@ QString databaseFor(const QCommandLineParser& parser, QString& error)
 // The options of one run; false (and a message) for a value that is not one.
 bool runOptions(const QCommandLineParser& parser, AutoRunOptions& options, QString& error)
 {
+    if (parser.isSet(QStringLiteral("language"))) {
+        const QString language = parser.value(QStringLiteral("language")).toLower();
+        if (language != QLatin1String("english") && language != QLatin1String("spanish")) {
+            error = QStringLiteral("--language is english or spanish, not '%1'").arg(language);
+            return false;
+        }
+    }
     bool ok = true;
     options.grade = parser.value(QStringLiteral("grade")).toInt(&ok);
     if (!ok || !isValidGrade(options.grade)) {
@@ -335,7 +342,7 @@ void Synonymize::setUp(QCommandLineParser& parser) const
         {"html", QStringLiteral("Web source: never replace inside tags, title, head, style or script (default: by the file's extension).")},
         {"seed", QStringLiteral("Seed of the random choices; the same seed and input give the same output."), QStringLiteral("n")},
         {"db", QStringLiteral("The synonym database (default: that of the stored language)."), QStringLiteral("file")},
-        {"language", QStringLiteral("Use the database of this language: english or spanish."), QStringLiteral("language")},
+        {"language", QStringLiteral("Use the database of this language: english or spanish (with --db: the language of the text)."), QStringLiteral("language")},
         {"report", QStringLiteral("Print the report (totals and the words replaced) to standard error.")},
         {"report-json", QStringLiteral("Write the report as JSON to this file (with --output-dir: a list, one report per document). Each offset is where the synonym begins in the output's text, in Unicode code points from 0, a line break (CR LF) counting two."), QStringLiteral("file")},
     });

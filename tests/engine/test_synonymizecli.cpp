@@ -360,12 +360,22 @@ private slots:
     {
         const QString db = QStringLiteral(WV_BINARY_DIR "/data/synonyms-spa.mdb");
         const QByteArray text = "Para obtener la lista, debe utilizar el programa.";
-        const Run spanish = cli({"--db", db, "--language", "spanish", "--seed", "3"}, text);
+        const Run spanish = cli({"--db", db, "--language", "spanish", "--fit", "--seed", "3"}, text);
         QCOMPARE(spanish.code, 0);
         QCOMPARE(spanish.out, QByteArray("Para conseguir la lista, debe usar el programa."));
+        // Read as English (the stored language), the Spanish words are
+        // unknown to the tagger and the model and stay.
+        const Run english = cli({"--db", db, "--fit", "--seed", "3"}, text);
+        QCOMPARE(english.code, 0);
+        QVERIFY2(english.out.contains("obtener"), english.out.constData());
         const Run bad = cli({"--db", db, "--language", "klingon"}, text);
         QCOMPARE(bad.code, 2);
         QVERIFY(bad.err.contains("klingon"));
+        // A usage error before any file is read or folder made.
+        const QString folder = m_home->file("out");
+        const Run early = cli({"--language", "klingon", "--output-dir", folder, m_home->file("missing.txt")});
+        QCOMPARE(early.code, 2);
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     void failures_data()

@@ -235,9 +235,12 @@ private Q_SLOTS:
         wv::Database db(home.file("tool.mdb"), wv::synonymDatabasePassword());
         QCOMPARE(slotValue(db, "casa", 1), QStringLiteral("hogar"));
         QCOMPARE(slotValue(db, "casa", 2), wv::NullMarker());
-        // The thesaurus's first synonyms are 80 % now, its 80 % ones 60 %.
+        // The thesaurus's first synonyms are 80 % now, its 80 % ones 60 %;
+        // ours is not offered again ("hogar").
         QCOMPARE(slotValue(db, "casa", 4), QStringLiteral("vivienda"));
-        QCOMPARE(slotValue(db, "casa", 5), QStringLiteral("hogar"));
+        QCOMPARE(slotValue(db, "casa", 5), QStringLiteral("morada"));
+        for (int slot = 2; slot <= 9; ++slot)
+            QVERIFY(slotValue(db, "casa", slot) != QLatin1String("hogar"));
         QCOMPARE(slotValue(db, "gastar", 1), wv::NullMarker());
         QCOMPARE(slotValue(db, "gastar", 4), QStringLiteral("consumir"));
         QVERIFY(slotValue(db, "gastar", 7) != wv::NullMarker());
@@ -257,7 +260,8 @@ private Q_SLOTS:
         QTest::newRow("itself") << QByteArray("casa: casa\n") << QByteArray("safe.txt:1");
         QTest::newRow("listed twice") << QByteArray("casa: hogar\ncasa: vivienda\n") << QByteArray("safe.txt:2");
         QTest::newRow("four") << QByteArray("casa: hogar, vivienda, morada, domicilio\n") << QByteArray("at most three");
-        QTest::newRow("no synonym") << QByteArray("casa:\n") << QByteArray("safe.txt:1");
+        QTest::newRow("no synonym") << QByteArray("casa:\n") << QByteArray("safe.txt:1: no synonym");
+        QTest::newRow("offensive") << QByteArray("casa: hogar\nfastidiar: joder\n") << QByteArray("safe.txt:2");
     }
     void toolRefusesABadSafeList()
     {

@@ -4,6 +4,7 @@
 #include "synonyms/database.h"
 #include "synonyms/senseindex.h"
 #include "synonyms/thesaurus/mythesreader.h"
+#include "synonyms/thesaurus/offensivewords.h"
 #include "synonyms/thesaurus/thesaurusmapping.h"
 
 #include <QDir>
@@ -98,10 +99,14 @@ QHash<QString, QStringList> readSafeSynonyms(const QString& path)
         if (safe.contains(head))
             throw fail(QStringLiteral("\"%1\" is listed twice").arg(head));
         QStringList synonyms;
+        if (line.mid(colon + 1).trimmed().isEmpty())
+            throw fail(QStringLiteral("no synonym"));
         for (const QString& part : line.mid(colon + 1).split(u',')) {
             const QString s = part.trimmed();
             if (!isWord(s) || s == head || synonyms.contains(s))
                 throw fail(QStringLiteral("\"%1\" is no single word of its own").arg(s));
+            if (isOffensiveTerm(s))
+                throw fail(QStringLiteral("\"%1\" is offensive").arg(s));
             synonyms << s;
         }
         if (synonyms.size() > 3)
@@ -117,27 +122,35 @@ std::vector<SynonymEntry> withSafeSynonyms(const std::vector<SynonymEntry>& entr
     std::vector<SynonymEntry> out;
     out.reserve(entries.size());
     QSet<QString> found;
+    const auto containsWord = [](const QStringList& list, const QString& s) {
+        return std::any_of(list.begin(), list.end(), [&s](const QString& b) { return b.compare(s, Qt::CaseInsensitive) == 0; });
+    };
     for (SynonymEntry e : entries) {
-        // 60 %: the 80 % synonyms, then its own while there is room.
-        QStringList broadest;
-        for (size_t k = 3; k < 9; ++k) {
-            const QString& s = e.synonyms[k];
-            if (!s.isEmpty() && !std::any_of(broadest.begin(), broadest.end(), [&s](const QString& b) {
-                    return b.compare(s, Qt::CaseInsensitive) == 0;
-                }))
-                broadest << s;
-        }
-        for (size_t k = 0; k < 3; ++k) {
-            e.synonyms[6 + k] = qsizetype(k) < broadest.size() ? broadest[qsizetype(k)] : QString();
-            e.synonyms[3 + k] = e.synonyms[k];
-            e.synonyms[k].clear();
-        }
         const QString key = e.head.toLower();
-        if (const auto it = safe.constFind(key); it != safe.constEnd()) {
-            found.insert(key);
-            for (qsizetype k = 0; k < it->size(); ++k)
-                e.synonyms[size_t(k)] = it->at(k);
+        const auto it = safe.constFind(key);
+        // A synonym stands once in an entry: ours keep their place at 100 %.
+        QStringList taken = it != safe.constEnd() ? *it : QStringList();
+        const auto moved = [&](size_t from, size_t to) {
+            QStringList list;
+            for (size_t k = from; k < to; ++k) {
+                const QString& s = e.synonyms[k];
+                if (!s.isEmpty() && !containsWord(taken, s) && list.size() < 3) {
+                    list << s;
+                    taken << s;
+                }
+            }
+            return list;
+        };
+        const QStringList broader = moved(0, 3); // 80 %: the thesaurus's first
+        const QStringList broadest = moved(3, 9); // 60 %: its 80 %, then its own while there is room
+        for (size_t k = 0; k < 3; ++k) {
+            const qsizetype i = qsizetype(k);
+            e.synonyms[k] = it != safe.constEnd() && i < it->size() ? it->at(i) : QString();
+            e.synonyms[3 + k] = i < broader.size() ? broader[i] : QString();
+            e.synonyms[6 + k] = i < broadest.size() ? broadest[i] : QString();
         }
+        if (it != safe.constEnd())
+            found.insert(key);
         out.push_back(std::move(e));
     }
     QStringList added;

@@ -45,8 +45,9 @@ QHash<QString, QStringList> readSafeSynonyms(const QString& path);
 // frequencies or word classes lists a word's senses in no useful order, so
 // its first synonyms are often another sense ("valor" -> "agallas"). Every
 // other synonym moves down a grade (100 % to 80 %, 80 % to 60 %; the 60 %
-// ones give way), and a listed form the thesaurus lacks joins as a head
-// word of its own, after the others in alphabetical order.
+// ones give way; none repeats one of ours), and a listed form the
+// thesaurus lacks joins as a head word of its own, after the others in
+// code-point order.
 std::vector<SynonymEntry> withSafeSynonyms(const std::vector<SynonymEntry>& entries,
                                            const QHash<QString, QStringList>& safe);
 
