@@ -64,6 +64,15 @@ void makeDatabase(const QString& path, const wv::SenseTables* tables)
     }
 }
 
+// The small tables' side data, loaded from a database in home.
+void loadSmallIndex(wvtest::TempHome& home, wv::SenseIndex& index)
+{
+    const wv::SenseTables tables = smallTables();
+    makeDatabase(home.file("s.mdb"), &tables);
+    wv::Database db(home.file("s.mdb"), wv::synonymDatabasePassword());
+    index.load(db);
+}
+
 QList<bool> phraseMarks(const wv::SenseIndex& index, const QStringList& words, const QList<PosTag>& tags)
 {
     QList<QStringView> views;
@@ -151,11 +160,8 @@ private Q_SLOTS:
     void offersAreInflectedLikeTheWord()
     {
         wvtest::TempHome home;
-        const wv::SenseTables tables = smallTables();
-        makeDatabase(home.file("s.mdb"), &tables);
-        wv::Database db(home.file("s.mdb"), wv::synonymDatabasePassword());
         wv::SenseIndex index;
-        index.load(db);
+        loadSmallIndex(home, index);
         QVERIFY(!index.isEmpty());
 
         QCOMPARE(index.offers(u"houses", PosTag::NNS, 100), QStringList{"homes"});
@@ -196,11 +202,8 @@ private Q_SLOTS:
     void setPhrasesMatchOnBaseForms()
     {
         wvtest::TempHome home;
-        const wv::SenseTables tables = smallTables();
-        makeDatabase(home.file("s.mdb"), &tables);
-        wv::Database db(home.file("s.mdb"), wv::synonymDatabasePassword());
         wv::SenseIndex index;
-        index.load(db);
+        loadSmallIndex(home, index);
         using L = QList<bool>;
         QCOMPARE(phraseMarks(index, {"The", "show", "took", "place", "here"},
                              {PosTag::DT, PosTag::NN, PosTag::VBD, PosTag::NN, PosTag::RB}),
@@ -226,11 +229,8 @@ private Q_SLOTS:
     void cachedReadingsAnswerAsFresh()
     {
         wvtest::TempHome home;
-        const wv::SenseTables tables = smallTables();
-        makeDatabase(home.file("s.mdb"), &tables);
-        wv::Database db(home.file("s.mdb"), wv::synonymDatabasePassword());
         wv::SenseIndex index;
-        index.load(db);
+        loadSmallIndex(home, index);
         const QList<QPair<QStringList, QList<PosTag>>> sentences{
             {{"they", "drag", "their", "feet"}, {PosTag::PRP, PosTag::VBP, PosTag::PRPS, PosTag::NNS}},
             {{"drag", "their", "bags"}, {PosTag::VB, PosTag::PRPS, PosTag::NNS}},

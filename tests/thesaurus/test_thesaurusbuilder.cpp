@@ -24,41 +24,41 @@ QString slotValue(wv::Database& db, const QString& head, int slot)
         .toString();
 }
 
-// Runs the build tool on the English fixture with WordNet's side tables and
-// the given list of our own synonyms; the database goes to home's tool.mdb.
-int runToolWithCoreList(wvtest::TempHome& home, const QByteArray& list, QByteArray* errors)
+// Runs the build tool with a list written to home's fileName and the given
+// arguments around it (the list's path stands where "%list" does); the
+// database goes to home's tool.mdb.
+int runToolWithList(wvtest::TempHome& home, const QString& fileName, const QByteArray& list, QStringList args,
+                    QByteArray* errors)
 {
-    const QString core = home.file("core.txt");
-    QFile f(core);
+    const QString path = home.file(fileName);
+    QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(list) != list.size())
         return -1;
     f.close();
-    const QString lists = QStringLiteral(WV_SOURCE_DIR "/src/synonyms/thesaurus/");
+    args.replaceInStrings(QStringLiteral("%list"), path);
     QProcess tool;
-    tool.start(Tool, {"-o", home.file("tool.mdb"), "--wordnet", "/usr/share/wordnet", "--word-list",
-                      "/usr/share/dict/american-english", "--frequency", lists + "word-frequency-en.txt",
-                      "--core-synonyms", core, EnglishFixture});
+    tool.start(Tool, QStringList{"-o", home.file("tool.mdb")} + args);
     if (!tool.waitForFinished(120000))
         return -1;
     *errors = tool.readAllStandardError();
     return tool.exitCode();
 }
 
-// Runs the build tool on the Spanish fixture with the given list of safe
-// synonyms; the database goes to home's tool.mdb.
+// The English fixture with WordNet's side tables and the given list of our
+// own synonyms.
+int runToolWithCoreList(wvtest::TempHome& home, const QByteArray& list, QByteArray* errors)
+{
+    const QString lists = QStringLiteral(WV_SOURCE_DIR "/src/synonyms/thesaurus/");
+    return runToolWithList(home, "core.txt", list,
+                           {"--wordnet", "/usr/share/wordnet", "--word-list", "/usr/share/dict/american-english",
+                            "--frequency", lists + "word-frequency-en.txt", "--core-synonyms", "%list", EnglishFixture},
+                           errors);
+}
+
+// The Spanish fixture with the given list of safe synonyms.
 int runToolWithSafeList(wvtest::TempHome& home, const QByteArray& list, QByteArray* errors)
 {
-    const QString safe = home.file("safe.txt");
-    QFile f(safe);
-    if (!f.open(QIODevice::WriteOnly) || f.write(list) != list.size())
-        return -1;
-    f.close();
-    QProcess tool;
-    tool.start(Tool, {"-o", home.file("tool.mdb"), "--safe-synonyms", safe, SpanishFixture});
-    if (!tool.waitForFinished(60000))
-        return -1;
-    *errors = tool.readAllStandardError();
-    return tool.exitCode();
+    return runToolWithList(home, "safe.txt", list, {"--safe-synonyms", "%list", SpanishFixture}, errors);
 }
 
 } // namespace
