@@ -28,14 +28,10 @@ namespace {
 
 enum Exit { Ok = 0, Failed = 1, Usage = 2 };
 
-QString databaseFor(const QCommandLineParser& parser, QString& error)
+// runOptions has checked --language.
+QString databaseFor(const QCommandLineParser& parser)
 {
     const QString language = parser.value(QStringLiteral("language")).toLower();
-    if (parser.isSet(QStringLiteral("language")) && language != QLatin1String("english")
-        && language != QLatin1String("spanish")) {
-        error = QStringLiteral("--language is english or spanish, not '%1'").arg(language);
-        return {};
-    }
     if (parser.isSet(QStringLiteral("db")))
         return QFileInfo(parser.value(QStringLiteral("db"))).absoluteFilePath();
     if (!parser.isSet(QStringLiteral("language")))
@@ -282,7 +278,7 @@ namespace {
 // stored language); null with the message and exit code when there is none.
 std::unique_ptr<SynonymIndex> openRunIndex(const QCommandLineParser& parser, QString& error, int& code)
 {
-    const QString dbPath = databaseFor(parser, error);
+    const QString dbPath = databaseFor(parser);
     if (dbPath.isEmpty()) {
         code = Usage;
         return nullptr;

@@ -29,8 +29,7 @@ struct WordHash {
     size_t operator()(QStringView word) const noexcept
     {
         constexpr quint64 K = 0x9e3779b97f4a7c15ull;
-        static const quint64 s = seed();
-        quint64 h = s ^ (quint64(word.size()) * K);
+        quint64 h = seed() ^ (quint64(word.size()) * K);
         const char16_t* p = word.utf16();
         qsizetype n = word.size();
         // Four UTF-16 units at a time, the tail zero-padded.
